@@ -1,0 +1,54 @@
+#include "archive/entry_extraction.hpp"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "archive/output_name.hpp"
+#include "platform/failure.hpp"
+#include "wave/wave_header.hpp"
+
+namespace velmext {
+
+namespace {
+
+constexpr std::string_view voc_signature = "Creative Voice File";
+static_assert(voc_signature.size() == 19);
+
+DirectoryRecord read_record(File& archive, std::uint32_t offset) {
+  DirectoryRecord record;
+  ensure(archive.read_at(offset, record.bytes), FailSite::read_record);
+  return record;
+}
+
+}  // namespace
+
+std::uint32_t data_start_of(const ArchiveEntry& entry, std::span<const std::byte, 19> first_bytes) {
+  const bool is_voc = std::equal(first_bytes.begin(), first_bytes.end(), voc_signature.begin(),
+                                 [](std::byte b, char c) { return b == static_cast<std::byte>(c); });
+  return is_voc ? entry.start + static_cast<std::uint32_t>(voc_signature.size()) : entry.start;
+}
+
+std::uint32_t data_size_of(const ArchiveEntry& entry, std::uint32_t data_start) {
+  return entry.end > data_start ? entry.end - data_start : 0;
+}
+
+void extract_entry(ExtractionRun& run, Platform& platform) {
+  File& archive = *run.archive;
+  const ArchiveEntry entry = decode_directory_record(read_record(archive, run.directory_cursor));
+  const std::string output_name = make_output_name(run.archive_name, run.entry_number);
+  ensure(write_line(platform.console, "Writing " + output_name + "..."), FailSite::write_console);
+
+  const auto output = take(platform.files.open_output(output_name), FailSite::open_output);
+  std::array<std::byte, voc_signature.size()> first_bytes{};
+  ensure(archive.read_at(entry.start, first_bytes), FailSite::read_signature);
+  const std::uint32_t data_start = data_start_of(entry, first_bytes);
+  const std::uint32_t data_size = data_size_of(entry, data_start);
+
+  ensure(output->write_at(0, build_wave_header(*run.option_code, data_size)), FailSite::write_header);
+  ensure(output->copy_from(archive, data_start, wave_header_size, data_size), FailSite::copy_samples);
+  ensure(output->close(), FailSite::close_output);
+  run.directory_cursor += directory_record_size;
+}
+
+}  // namespace velmext

@@ -1,0 +1,50 @@
+// The console the dialogue talks to. Implementations: POSIX terminal/pipes,
+// and in-memory or fault-injecting ones for tests.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/status.hpp"
+
+namespace velmext {
+
+// Every console line ends with these two bytes, whatever the output is.
+inline constexpr std::string_view line_break = "\r\n";
+
+// The longest answer line the console accepts.
+inline constexpr std::size_t max_answer_length = 255;
+
+struct LineRead {
+  std::string text;
+  bool interrupted = false;  // Ctrl+C ended the edit
+};
+
+class Console {
+ public:
+  virtual ~Console() = default;
+
+  virtual bool input_is_terminal() const = 0;
+  virtual bool output_is_terminal() const = 0;
+
+  virtual Status clear_screen() = 0;
+  virtual Status write(std::string_view bytes) = 0;
+  // One edited line of at most max_length bytes, echoed, with the cursor
+  // left at the start of the next line (unless interrupted).
+  virtual Result<LineRead> read_line(std::size_t max_length) = 0;
+  // Drops keys typed ahead and waits for one key press.
+  virtual Status wait_for_key() = 0;
+  // Last-resort channel for a report the console itself could not take.
+  virtual void write_diagnostic(std::string_view bytes) noexcept = 0;
+};
+
+// The text and its line break in one write.
+Status write_line(Console& console, std::string_view text);
+
+// Neither side redirected: a person sits at a terminal.
+inline bool is_interactive(const Console& console) {
+  return console.input_is_terminal() && console.output_is_terminal();
+}
+
+}  // namespace velmext

@@ -1,0 +1,46 @@
+// Files and the file system as the extraction sees them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+#include "platform/status.hpp"
+
+namespace velmext {
+
+class File {
+ public:
+  virtual ~File() = default;  // closes without a check; close() reports
+
+  // Fills `out` from `offset`; whatever lies past the end reads as zero.
+  virtual Status read_at(std::uint64_t offset, std::span<std::byte> out) = 0;
+  // Stores all of `data` at `offset`, extending the file as needed.
+  virtual Status write_at(std::uint64_t offset, std::span<const std::byte> data) = 0;
+  // Writes `length` bytes of `source` from `source_offset` at `target_offset`,
+  // with zero bytes for the part that lies past the source's end.
+  virtual Status copy_from(File& source, std::uint64_t source_offset,
+                           std::uint64_t target_offset, std::uint64_t length) = 0;
+  // Closing a closed file does nothing.
+  virtual Status close() = 0;
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Whether a plain file matches `pattern` ("*" and "?" wild in its last part).
+  virtual Result<bool> exists_matching(std::string_view pattern) = 0;
+  // The archive, for reading only.
+  virtual Result<std::unique_ptr<File>> open_archive(std::string_view name) = 0;
+  // An output file: created when missing, emptied when it exists.
+  virtual Result<std::unique_ptr<File>> open_output(std::string_view name) = 0;
+};
+
+// Copy through memory, for files that have no faster way.
+Status copy_through_buffer(File& source, std::uint64_t source_offset, File& target,
+                           std::uint64_t target_offset, std::uint64_t length);
+
+}  // namespace velmext

@@ -1,0 +1,29 @@
+// How names are compared on a file system that ignores letter case, as DOS
+// does: pure functions over byte strings.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace velmext {
+
+bool equal_ignoring_case(std::string_view a, std::string_view b);
+
+// "*" matches any run of bytes, "?" exactly one, letters ignore ASCII case.
+// An empty pattern matches every name.
+bool wildcard_match(std::string_view pattern, std::string_view name);
+
+// The entry of exactly `wanted`, or else the first, in byte order, that equals
+// it ignoring case. `sorted_names` is in byte order.
+std::optional<std::string> pick_entry(std::span<const std::string> sorted_names,
+                                      std::string_view wanted);
+
+struct PathParts {
+  std::string_view directory;  // up to and including the last "/", or empty
+  std::string_view last;       // behind the last "/"
+};
+PathParts split_path(std::string_view path);
+
+}  // namespace velmext

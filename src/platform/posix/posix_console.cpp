@@ -1,0 +1,120 @@
+#include "platform/posix/posix_console.hpp"
+
+#include <cerrno>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/line_editor.hpp"
+#include "platform/posix/errno_map.hpp"
+#include "platform/posix/fd_io.hpp"
+#include "platform/posix/terminal_mode.hpp"
+
+namespace velmext {
+
+namespace {
+
+constexpr int end_of_input = -1;
+constexpr int read_error = -2;
+
+std::span<const std::byte> bytes_of(std::string_view text) {
+  return std::as_bytes(std::span<const char>(text.data(), text.size()));
+}
+
+}  // namespace
+
+PosixConsole::PosixConsole(int input_fd, int output_fd, int diagnostic_fd)
+    : input_fd_(input_fd),
+      output_fd_(output_fd),
+      diagnostic_fd_(diagnostic_fd),
+      input_terminal_(isatty(input_fd) == 1),
+      output_terminal_(isatty(output_fd) == 1) {}
+
+Status PosixConsole::clear_screen() {
+  if (!output_terminal_) return ErrorKind::none;
+  return write("\x1b[H\x1b[2J");
+}
+
+Status PosixConsole::write(std::string_view bytes) {
+  const int error = write_all(output_fd_, bytes_of(bytes));
+  return error == 0 ? ErrorKind::none : error_from_errno(error, FileOperation::write);
+}
+
+void PosixConsole::write_diagnostic(std::string_view bytes) noexcept {
+  (void)write_all(diagnostic_fd_, bytes_of(bytes));
+}
+
+Result<LineRead> PosixConsole::read_line(std::size_t max_length) {
+  return input_terminal_ ? edit_line(max_length) : read_piped_line(max_length);
+}
+
+Result<LineRead> PosixConsole::edit_line(std::size_t max_length) {
+  const RawTerminalMode raw(input_fd_);
+  KeyDecoder decoder;
+  LineEditor editor(max_length);
+  for (;;) {
+    const int byte = next_byte();
+    if (byte == read_error) return ErrorKind::device_io_error;
+    if (byte == end_of_input) return ErrorKind::input_past_end_of_file;
+    const auto key = decoder.feed(static_cast<unsigned char>(byte));
+    if (!key) continue;
+    const EditStep step = editor.apply(*key);
+    if (!step.echo.empty()) {
+      if (const Status s = write(step.echo); s != ErrorKind::none) return s;
+    }
+    if (step.outcome != EditStep::Outcome::editing) {
+      return LineRead{editor.text(), step.outcome == EditStep::Outcome::interrupted};
+    }
+  }
+}
+
+Result<LineRead> PosixConsole::read_piped_line(std::size_t max_length) {
+  std::string line;
+  bool any_byte = false;
+  for (;;) {
+    const int byte = next_byte();
+    if (byte == read_error) return ErrorKind::device_io_error;
+    if (byte == end_of_input) {
+      if (!any_byte) return ErrorKind::input_past_end_of_file;
+      break;
+    }
+    if (skip_line_feed_) {
+      skip_line_feed_ = false;
+      if (byte == '\n') continue;
+    }
+    any_byte = true;
+    if (byte == '\n') break;
+    if (byte == '\r') {
+      skip_line_feed_ = true;
+      break;
+    }
+    if (line.size() < max_length) line.push_back(static_cast<char>(byte));
+  }
+  // A transcript of piped input reads like a typed session.
+  std::string echo = line;
+  echo.append(line_break);
+  if (const Status s = write(echo); s != ErrorKind::none) return s;
+  return LineRead{std::move(line), false};
+}
+
+int PosixConsole::next_byte() {
+  if (position_ == buffered_) {
+    const ssize_t n = read_some(input_fd_, buffer_);
+    if (n < 0) return read_error;
+    if (n == 0) return end_of_input;
+    buffered_ = static_cast<std::size_t>(n);
+    position_ = 0;
+  }
+  return static_cast<int>(buffer_[position_++]);
+}
+
+Status PosixConsole::wait_for_key() {
+  if (!input_terminal_) return ErrorKind::none;
+  tcflush(input_fd_, TCIFLUSH);
+  buffered_ = position_ = 0;
+  const RawTerminalMode raw(input_fd_);
+  std::byte key{};
+  if (read_some(input_fd_, std::span<std::byte>(&key, 1)) < 0) return ErrorKind::device_io_error;
+  return ErrorKind::none;
+}
+
+}  // namespace velmext

@@ -1,0 +1,41 @@
+// The console on standard input and output: a line editor at a terminal,
+// plain line reading with echo when input comes from a file or pipe.
+#pragma once
+
+#include <array>
+#include <cstddef>
+
+#include "platform/console.hpp"
+
+namespace velmext {
+
+class PosixConsole final : public Console {
+ public:
+  PosixConsole(int input_fd = 0, int output_fd = 1, int diagnostic_fd = 2);
+
+  bool input_is_terminal() const override { return input_terminal_; }
+  bool output_is_terminal() const override { return output_terminal_; }
+  Status clear_screen() override;
+  Status write(std::string_view bytes) override;
+  Result<LineRead> read_line(std::size_t max_length) override;
+  Status wait_for_key() override;
+  void write_diagnostic(std::string_view bytes) noexcept override;
+
+ private:
+  Result<LineRead> edit_line(std::size_t max_length);
+  Result<LineRead> read_piped_line(std::size_t max_length);
+  // Next input byte, -1 at the end of input, -2 on a read error.
+  int next_byte();
+
+  int input_fd_;
+  int output_fd_;
+  int diagnostic_fd_;
+  bool input_terminal_;
+  bool output_terminal_;
+  std::array<std::byte, 4096> buffer_{};
+  std::size_t buffered_ = 0;
+  std::size_t position_ = 0;
+  bool skip_line_feed_ = false;  // the last line ended with CR
+};
+
+}  // namespace velmext

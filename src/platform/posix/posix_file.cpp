@@ -1,0 +1,130 @@
+#include "platform/posix/posix_file.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
+#include "platform/posix/errno_map.hpp"
+#include "platform/posix/fd_io.hpp"
+
+namespace velmext {
+
+namespace {
+
+constexpr std::size_t zero_block_size = 64 * 1024;
+constexpr std::size_t largest_cached_read = 4096;
+
+Status from_errno(int error, FileOperation operation) {
+  return error == 0 ? ErrorKind::none : error_from_errno(error, operation);
+}
+
+// The kernel declines these pairings of files; a plain copy does the rest.
+bool kernel_declined(int error) {
+  return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP ||
+         error == EBADF || error == ETXTBSY || error == EPERM;
+}
+
+}  // namespace
+
+PosixFile::~PosixFile() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+Status PosixFile::read_at(std::uint64_t offset, std::span<std::byte> out) {
+  if (out.size() <= largest_cached_read && regular_) return read_cached(offset, out);
+  return read_direct(offset, out);
+}
+
+Status PosixFile::read_direct(std::uint64_t offset, std::span<std::byte> out) {
+  std::size_t got = 0;
+  const int error = pread_full(fd_, out, offset, got);
+  if (error != 0) return from_errno(error, FileOperation::read);
+  std::fill(out.begin() + static_cast<std::ptrdiff_t>(got), out.end(), std::byte{0});
+  return ErrorKind::none;
+}
+
+Status PosixFile::read_cached(std::uint64_t offset, std::span<std::byte> out) {
+  if (!cache_) cache_ = std::make_unique<ReadCache>();
+  ReadCache& cache = *cache_;
+  const bool inside = cache.loaded && offset >= cache.offset &&
+                      offset + out.size() <= cache.offset + cache_size;
+  if (!inside) {
+    const std::uint64_t block = offset - offset % largest_cached_read;
+    if (offset + out.size() > block + cache_size) return read_direct(offset, out);
+    std::size_t got = 0;
+    if (const int error = pread_full(fd_, cache.bytes, block, got); error != 0) {
+      cache.loaded = false;
+      return from_errno(error, FileOperation::read);
+    }
+    cache.offset = block;
+    cache.valid = got;
+    cache.loaded = true;
+  }
+  const std::size_t start = static_cast<std::size_t>(offset - cache.offset);
+  const std::size_t held = start < cache.valid ? std::min(out.size(), cache.valid - start) : 0;
+  std::memcpy(out.data(), cache.bytes.data() + start, held);
+  std::fill(out.begin() + static_cast<std::ptrdiff_t>(held), out.end(), std::byte{0});
+  return ErrorKind::none;
+}
+
+Status PosixFile::write_at(std::uint64_t offset, std::span<const std::byte> data) {
+  if (cache_) cache_->loaded = false;
+  return from_errno(pwrite_all(fd_, data, offset), FileOperation::write);
+}
+
+Status PosixFile::copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
+                            std::uint64_t length) {
+  if (cache_) cache_->loaded = false;
+  KernelCopy done;
+  auto* posix_source = dynamic_cast<PosixFile*>(&source);
+  if (posix_source != nullptr && posix_source->regular_ && regular_) {
+    done = copy_in_kernel(posix_source->fd_, source_offset, target_offset, length);
+    if (done.status != ErrorKind::none) return done.status;
+    if (done.source_ended) return write_zeros(target_offset + done.copied, length - done.copied);
+  }
+  return copy_through_buffer(source, source_offset + done.copied, *this, target_offset + done.copied,
+                             length - done.copied);
+}
+
+PosixFile::KernelCopy PosixFile::copy_in_kernel(int source_fd, std::uint64_t source_offset,
+                                                std::uint64_t target_offset, std::uint64_t length) {
+  KernelCopy done;
+  while (done.copied < length) {
+    auto from = static_cast<loff_t>(source_offset + done.copied);
+    auto to = static_cast<loff_t>(target_offset + done.copied);
+    const ssize_t n = ::copy_file_range(source_fd, &from, fd_, &to, length - done.copied, 0);
+    if (n > 0) {
+      done.copied += static_cast<std::uint64_t>(n);
+    } else if (n == 0) {
+      done.source_ended = true;
+      break;
+    } else if (errno != EINTR) {
+      if (!kernel_declined(errno)) done.status = from_errno(errno, FileOperation::write);
+      break;
+    }
+  }
+  return done;
+}
+
+Status PosixFile::write_zeros(std::uint64_t offset, std::uint64_t length) {
+  static const std::array<std::byte, zero_block_size> zeros{};
+  while (length > 0) {
+    const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(length, zeros.size()));
+    if (const Status s = write_at(offset, std::span(zeros.data(), chunk)); s != ErrorKind::none) return s;
+    offset += chunk;
+    length -= chunk;
+  }
+  return ErrorKind::none;
+}
+
+Status PosixFile::close() {
+  if (fd_ < 0) return ErrorKind::none;
+  const int result = ::close(fd_);
+  fd_ = -1;
+  // Linux releases the descriptor even when close reports EINTR.
+  if (result != 0 && errno != EINTR) return from_errno(errno, FileOperation::close);
+  return ErrorKind::none;
+}
+
+}  // namespace velmext

@@ -1,0 +1,105 @@
+#include "platform/posix/posix_file_system.hpp"
+
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/name_matching.hpp"
+#include "platform/posix/errno_map.hpp"
+#include "platform/posix/posix_file.hpp"
+
+namespace velmext {
+
+namespace {
+
+bool has_wildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+bool is_hidden(std::string_view name) { return !name.empty() && name.front() == '.'; }
+
+bool is_regular_file(const std::string& path) {
+  struct stat info {};
+  return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// A lock that is never waited for: a conflict is reported at once.
+bool try_lock(int fd, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  for (;;) {
+    if (fcntl(fd, F_SETLK, &lock) == 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+// Closes the descriptor and hands back the error that made the caller stop.
+ErrorKind give_up(int fd, ErrorKind error) {
+  ::close(fd);
+  return error;
+}
+
+}  // namespace
+
+bool host_refuses_name(std::string_view name) {
+  if (name.find('\0') != std::string_view::npos || name.size() >= PATH_MAX) return true;
+  std::size_t begin = 0;
+  while (begin <= name.size()) {
+    std::size_t slash = name.find('/', begin);
+    if (slash == std::string_view::npos) slash = name.size();
+    if (slash - begin > NAME_MAX) return true;
+    begin = slash + 1;
+  }
+  return false;
+}
+
+Result<bool> PosixFileSystem::exists_matching(std::string_view pattern) {
+  if (host_refuses_name(pattern)) return ErrorKind::bad_file_name;
+  const PathParts parts = split_path(pattern);
+  const std::string directory = listings_.resolve(parts.directory);
+  auto names = listings_.names_in(directory_to_list(directory));
+  if (!names.ok()) return names.error();
+  for (const std::string& name : *names.value()) {
+    if (is_hidden(name) || !wildcard_match(parts.last, name)) continue;
+    if (is_regular_file(directory + name)) return true;
+  }
+  return false;
+}
+
+Result<std::unique_ptr<File>> PosixFileSystem::open_archive(std::string_view name) {
+  if (name.empty()) return ErrorKind::bad_file_name_or_number;
+  if (host_refuses_name(name) || has_wildcard(split_path(name).last)) return ErrorKind::bad_file_name;
+  const std::string path = listings_.resolve(name);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return error_from_errno(errno, FileOperation::open);
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return give_up(fd, error_from_errno(errno, FileOperation::open));
+  if (!S_ISREG(info.st_mode)) return give_up(fd, ErrorKind::path_file_access_error);
+  if (!try_lock(fd, F_RDLCK)) return give_up(fd, error_from_errno(errno, FileOperation::lock));
+  archive_ = Identity{info.st_dev, info.st_ino};
+  return std::unique_ptr<File>(std::make_unique<PosixFile>(fd, true));
+}
+
+Result<std::unique_ptr<File>> PosixFileSystem::open_output(std::string_view name) {
+  if (host_refuses_name(name)) return ErrorKind::bad_file_name;
+  const std::string path = listings_.resolve(name);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+  if (fd < 0) return error_from_errno(errno, FileOperation::create);
+  listings_.note_created(path);
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return give_up(fd, error_from_errno(errno, FileOperation::open));
+  // The archive is only ever read, even when a link gives it an output's name.
+  if (archive_ && archive_->device == info.st_dev && archive_->inode == info.st_ino) {
+    return give_up(fd, ErrorKind::path_file_access_error);
+  }
+  if (!try_lock(fd, F_WRLCK)) return give_up(fd, error_from_errno(errno, FileOperation::lock));
+  const bool regular = S_ISREG(info.st_mode);
+  // Emptied only once the lock is held, so a locked file stays untouched.
+  if (regular && info.st_size > 0 && ftruncate(fd, 0) != 0) {
+    return give_up(fd, error_from_errno(errno, FileOperation::write));
+  }
+  return std::unique_ptr<File>(std::make_unique<PosixFile>(fd, regular));
+}
+
+}  // namespace velmext

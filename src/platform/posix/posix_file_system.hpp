@@ -1,0 +1,33 @@
+// Files on a POSIX system, found and opened as DOS would: letter case does
+// not tell names apart, advisory locks keep other programs out.
+#pragma once
+
+#include <optional>
+#include <sys/types.h>
+
+#include "platform/file.hpp"
+#include "platform/posix/directory_listing.hpp"
+
+namespace velmext {
+
+class PosixFileSystem final : public FileSystem {
+ public:
+  Result<bool> exists_matching(std::string_view pattern) override;
+  Result<std::unique_ptr<File>> open_archive(std::string_view name) override;
+  Result<std::unique_ptr<File>> open_output(std::string_view name) override;
+
+ private:
+  struct Identity {
+    dev_t device;
+    ino_t inode;
+  };
+
+  DirectoryListings listings_;
+  std::optional<Identity> archive_;
+};
+
+// A name the host refuses outright: one holding a NUL byte, or a component
+// or whole path longer than the host allows.
+bool host_refuses_name(std::string_view name);
+
+}  // namespace velmext

@@ -1,0 +1,24 @@
+// Raw terminal input for the time one object lives, restored on every way
+// out: normal return, exception, and the fatal signals a user can send.
+#pragma once
+
+#include <termios.h>
+
+namespace velmext {
+
+class RawTerminalMode {
+ public:
+  explicit RawTerminalMode(int fd);
+  ~RawTerminalMode();
+  RawTerminalMode(const RawTerminalMode&) = delete;
+  RawTerminalMode& operator=(const RawTerminalMode&) = delete;
+
+  bool active() const { return active_; }
+
+ private:
+  int fd_;
+  bool active_ = false;
+  termios saved_{};
+};
+
+}  // namespace velmext

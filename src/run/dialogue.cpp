@@ -1,0 +1,23 @@
+#include "run/dialogue.hpp"
+
+#include "platform/failure.hpp"
+#include "run/answer_rules.hpp"
+
+namespace velmext {
+
+void say(Console& console, std::string_view line) {
+  ensure(write_line(console, line), FailSite::write_console);
+}
+
+std::optional<std::string> read_answer(Console& console, std::string_view prompt) {
+  for (;;) {
+    ensure(console.write(prompt), FailSite::write_console);
+    const LineRead line = take(console.read_line(max_answer_length), FailSite::read_answer);
+    if (line.interrupted) return std::nullopt;
+    if (auto answer = parse_answer(line.text)) return answer;
+    say(console, "");
+    say(console, "Redo from start");
+  }
+}
+
+}  // namespace velmext

@@ -1,0 +1,30 @@
+// The state of one run, owned by run_extraction from start to exit.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "archive/directory.hpp"
+#include "platform/console.hpp"
+#include "platform/file.hpp"
+#include "wave/sample_format.hpp"
+
+namespace velmext {
+
+// What the run works through.
+struct Platform {
+  Console& console;
+  FileSystem& files;
+};
+
+struct ExtractionRun {
+  std::string archive_name;
+  std::optional<OptionCode> option_code;
+  std::unique_ptr<File> archive;
+  std::int16_t entry_count = 0;
+  std::uint32_t directory_cursor = directory_start;
+  int entry_number = 0;
+};
+
+}  // namespace velmext

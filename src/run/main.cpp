@@ -1,0 +1,24 @@
+// velmext: writes every sample of a VELM speech archive as a RIFF WAVE file.
+#include <csignal>
+#include <string_view>
+#include <vector>
+
+#include "platform/posix/posix_console.hpp"
+#include "platform/posix/posix_file_system.hpp"
+#include "run/command_line.hpp"
+#include "run/dialogue.hpp"
+#include "run/run_extraction.hpp"
+#include "run/usage.hpp"
+
+int main(int argc, char** argv) {
+  // A closed pipe on standard output is a failed write, reported like any other.
+  std::signal(SIGPIPE, SIG_IGN);
+  const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  velmext::PosixConsole console;
+  if (const auto text = velmext::informational_text(arguments)) {
+    return velmext::print_informational(console, *text);
+  }
+  velmext::PosixFileSystem files;
+  velmext::Platform platform{console, files};
+  return velmext::run_extraction(velmext::join_arguments(arguments), platform);
+}

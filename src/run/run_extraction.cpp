@@ -1,0 +1,120 @@
+#include "run/run_extraction.hpp"
+
+#include <algorithm>
+
+#include "archive/entry_extraction.hpp"
+#include "platform/failure.hpp"
+#include "run/command_line.hpp"
+#include "run/dialogue.hpp"
+
+namespace velmext {
+
+namespace {
+
+// The run stops early at a break typed at a prompt; it is no failure.
+struct BreakAtPrompt {};
+
+std::string ask(Console& console, std::string_view prompt) {
+  auto answer = read_answer(console, prompt);
+  if (!answer) throw BreakAtPrompt{};
+  return std::move(*answer);
+}
+
+void wait_for_user(Console& console) {
+  ensure(console.write(hit_any_key), FailSite::write_console);
+  ensure(console.wait_for_key(), FailSite::wait_for_key);
+  ensure(console.write(line_break), FailSite::write_console);
+}
+
+OptionCode ask_option(Console& console) {
+  for (const std::string_view line : option_menu_lines) say(console, line);
+  for (;;) {
+    const std::string answer = ask(console, option_prompt);
+    if (answer.size() == 1) {
+      if (const auto code = OptionCode::from_char(answer[0])) return *code;
+    }
+  }
+}
+
+// A count below zero is shown as zero: the summary never states a negative count.
+std::string summary_line(std::int16_t entry_count, std::string_view archive_name) {
+  std::string line(" ");
+  line += std::to_string(std::max<int>(entry_count, 0));
+  line += " files extracted from ";
+  line += archive_name;
+  return line;
+}
+
+int run_steps(std::string_view command_tail, Platform& platform) {
+  Console& console = platform.console;
+  ensure(console.clear_screen(), FailSite::clear_screen);
+  for (const std::string_view line : banner_lines) say(console, line);
+
+  ExtractionRun run;
+  CommandWords words = split_command_tail(command_tail);
+  run.archive_name = std::move(words.archive_name);
+  if (run.archive_name.empty()) run.archive_name = ask(console, archive_prompt);
+
+  if (!take(platform.files.exists_matching(run.archive_name), FailSite::find_archive)) {
+    say(console, "File " + run.archive_name + " not found!");
+    return exit_archive_missing;
+  }
+  run.archive = take(platform.files.open_archive(run.archive_name), FailSite::open_archive);
+  run.option_code = check_option_word(words.option_word);
+  if (!run.option_code) run.option_code = ask_option(console);
+
+  run.entry_count = take(read_entry_count(*run.archive), FailSite::read_entry_count);
+  run.directory_cursor = directory_start;
+  say(console, "");
+  say(console, "Extracting from " + run.archive_name);
+  say(console, "");
+  for (run.entry_number = 1; run.entry_number <= run.entry_count; ++run.entry_number) {
+    extract_entry(run, platform);
+  }
+  say(console, "");
+  say(console, summary_line(run.entry_count, run.archive_name));
+  ensure(run.archive->close(), FailSite::close_archive);
+  return exit_success;
+}
+
+void report_failure(Console& console, const Failure& failure) {
+  std::string report(line_break);
+  report += message_of(failure.error);
+  report += " in module ";
+  report += module_name;
+  report += " at address ";
+  report += address_of(failure.site);
+  report += line_break;
+  if (console.write(report) != ErrorKind::none) {
+    console.write_diagnostic(report);
+    return;
+  }
+  if (!is_interactive(console)) return;
+  if (console.write(line_break) == ErrorKind::none && console.write(hit_any_key) == ErrorKind::none) {
+    (void)console.wait_for_key();
+    (void)console.write(line_break);
+  }
+}
+
+int end_with_break(Console& console) {
+  say(console, "*Break*");
+  if (is_interactive(console)) wait_for_user(console);
+  return exit_success;
+}
+
+}  // namespace
+
+int run_extraction(std::string_view command_tail, Platform& platform) {
+  try {
+    try {
+      return run_steps(command_tail, platform);
+    } catch (const BreakAtPrompt&) {
+      return end_with_break(platform.console);
+    }
+  } catch (const Failure& failure) {
+    report_failure(platform.console, failure);
+    return exit_failure;
+  }
+}
+
+}  // namespace velmext
