@@ -1,0 +1,352 @@
+// The dialogue of the built tool over pipes: exact bytes and exit status.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+
+#include "case_name.hpp"
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "archive_builder.hpp"
+#include "process.hpp"
+#include "temp_dir.hpp"
+#include "transcript.hpp"
+
+namespace velmext::testing {
+namespace {
+
+using velmext::testing::PrintTo;
+
+using namespace std::string_literals;
+
+// Two short entries.
+std::string two_entry_archive() {
+  return ArchiveBuilder(3).add_entry(1, "first").add_entry(2, "second!").bytes();
+}
+
+std::string written(std::initializer_list<std::string_view> names) {
+  std::string out;
+  for (const auto name : names) out += lines({"Writing " + std::string(name) + "..."});
+  return out;
+}
+
+class Dialogue : public ::testing::Test {
+ protected:
+  TempDir dir;
+};
+
+TEST_F(Dialogue, CommandLineNameAndOptionAskNothing) {
+  dir.write("talk", two_entry_archive());
+  const Outcome run = run_tool({"talk", "/3"}, dir.path());
+  EXPECT_EQ(run.out, banner + extracting("TALK") + written({"TALK_1.wav", "TALK_2.wav"}) + summary(2, "TALK"));
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_TRUE(dir.exists("TALK_1.wav"));
+  EXPECT_TRUE(dir.exists("TALK_2.wav"));
+}
+
+TEST_F(Dialogue, NoWordsAsksForNameAndOption) {
+  dir.write("talk", two_entry_archive());
+  const Outcome run = run_tool({}, dir.path(), "talk\n4\n");
+  EXPECT_EQ(run.out, banner + answered(archive_prompt, "talk") + option_menu + answered(option_prompt, "4") +
+                         extracting("talk") + written({"talk_1.wav", "talk_2.wav"}) + summary(2, "talk"));
+  EXPECT_EQ(run.exit_status, 0);
+}
+
+TEST_F(Dialogue, OptionWordBeforeNameIsExchanged) {
+  dir.write("talk", two_entry_archive());
+  const Outcome run = run_tool({"/2", "talk"}, dir.path());
+  EXPECT_EQ(run.out, banner + extracting("TALK") + written({"TALK_1.wav", "TALK_2.wav"}) + summary(2, "TALK"));
+}
+
+TEST_F(Dialogue, OptionAloneAsksForTheName) {
+  dir.write("talk", two_entry_archive());
+  const Outcome run = run_tool({"/3"}, dir.path(), "talk\n");
+  EXPECT_EQ(run.out, banner + answered(archive_prompt, "talk") + extracting("talk") +
+                         written({"talk_1.wav", "talk_2.wav"}) + summary(2, "talk"));
+}
+
+TEST_F(Dialogue, MissingArchiveEndsWithStatusOneAndAsksNothing) {
+  const Outcome run = run_tool({"talk", "/3"}, dir.path());
+  EXPECT_EQ(run.out, banner + lines({"File TALK not found!"}));
+  EXPECT_EQ(run.exit_status, 1);
+}
+
+struct BadOptionWord {
+  const char* name;
+  std::vector<std::string> args;
+};
+
+class UnusableOptionWord : public Dialogue, public ::testing::WithParamInterface<BadOptionWord> {};
+
+TEST_P(UnusableOptionWord, ShowsTheMenuAfterOpening) {
+  dir.write("TALK", two_entry_archive());
+  const Outcome run = run_tool(GetParam().args, dir.path(), "1\n");
+  EXPECT_EQ(run.out, banner + option_menu + answered(option_prompt, "1") + extracting("TALK") +
+                         written({"TALK_1.wav", "TALK_2.wav"}) + summary(2, "TALK"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, UnusableOptionWord,
+                         ::testing::Values(BadOptionWord{"Slash9", {"talk", "/9"}},
+                                           BadOptionWord{"BareDigit", {"talk", "3"}},
+                                           BadOptionWord{"ThirdWordGlued", {"talk", "/3", "X"}},
+                                           BadOptionWord{"None", {"talk"}}),
+                         velmext::testing::CaseName{});
+
+TEST_F(Dialogue, RejectedOptionAnswersAskAgainSilently) {
+  dir.write("talk", two_entry_archive());
+  const Outcome run = run_tool({"talk"}, dir.path(), "\n0\n8\n12\n1x\n5.5\n  5  \n");
+  std::string asked;
+  for (const auto* line : {"", "0", "8", "12", "1x", "5.5", "  5"}) asked += answered(option_prompt, line);
+  // The echo shows the line as typed, trailing blanks and all.
+  asked.replace(asked.rfind("  5"), 3, "  5  ");
+  EXPECT_EQ(run.out, banner + option_menu + asked + extracting("TALK") + written({"TALK_1.wav", "TALK_2.wav"}) +
+                         summary(2, "TALK"));
+  EXPECT_EQ(read_file(dir / "TALK_1.wav").substr(22, 2), "\x02\x00"s);  // option 5: stereo
+}
+
+TEST_F(Dialogue, TwoAnswersOnOneLineAreRedone) {
+  dir.write("talk", two_entry_archive());
+  const Outcome run = run_tool({"talk"}, dir.path(), "5,6\n\"6\"\n");
+  EXPECT_EQ(run.out, banner + option_menu + answered(option_prompt, "5,6") + lines({"", "Redo from start"}) +
+                         answered(option_prompt, "\"6\"") + extracting("TALK") +
+                         written({"TALK_1.wav", "TALK_2.wav"}) + summary(2, "TALK"));
+  EXPECT_EQ(read_file(dir / "TALK_1.wav").substr(34, 2), "\x10\x00"s);  // option 6: 16 bit
+}
+
+TEST_F(Dialogue, ArchiveAnswerLosesOuterBlanksButKeepsQuotedOnes) {
+  dir.write("my talk ", two_entry_archive());
+  const Outcome trimmed = run_tool({"/1"}, dir.path(), "   my talk   \n");
+  EXPECT_EQ(trimmed.exit_status, 1);
+  EXPECT_TRUE(ends_with(trimmed.out, lines({"File my talk not found!"})));
+  const Outcome quoted = run_tool({"/1"}, dir.path(), "\"my talk \"\n");
+  EXPECT_EQ(quoted.exit_status, 0);
+  EXPECT_TRUE(ends_with(quoted.out, summary(2, "my talk ")));
+  EXPECT_TRUE(dir.exists("my talk _1.wav"));
+}
+
+TEST_F(Dialogue, EmptyAnswerWithAFileHereIsABadFileNumber) {
+  dir.write("something", "x");
+  const Outcome run = run_tool({"/1"}, dir.path(), "\n");
+  EXPECT_EQ(run.out, banner + answered(archive_prompt, "") + failure_report("Bad file name or number", "1100:0020"));
+  EXPECT_EQ(run.exit_status, 255);
+}
+
+TEST_F(Dialogue, EmptyAnswerInAnEmptyDirectoryIsNotFound) {
+  const Outcome run = run_tool({"/1"}, dir.path(), "\n");
+  EXPECT_EQ(run.out, banner + answered(archive_prompt, "") + lines({"File  not found!"}));
+  EXPECT_EQ(run.exit_status, 1);
+}
+
+TEST_F(Dialogue, WildcardNameThatMatchesIsABadFileName) {
+  dir.write("talk", two_entry_archive());
+  const Outcome run = run_tool({"t?lk", "/1"}, dir.path());
+  EXPECT_EQ(run.out, banner + failure_report("Bad file name", "1100:0020"));
+  EXPECT_EQ(run.exit_status, 255);
+  const Outcome none = run_tool({"x*", "/1"}, dir.path());
+  EXPECT_EQ(none.out, banner + lines({"File X* not found!"}));
+}
+
+struct NotAFileCase {
+  const char* name;
+  std::string_view setup;  // what stands under the name
+};
+
+class NotAPlainFile : public Dialogue, public ::testing::WithParamInterface<NotAFileCase> {};
+
+TEST_P(NotAPlainFile, IsNotFound) {
+  const std::string_view kind = GetParam().setup;
+  std::string name = "talk";
+  if (kind == "directory") std::filesystem::create_directory(dir / name);
+  if (kind == "fifo") {
+    ASSERT_EQ(mkfifo((dir / name).c_str(), 0600), 0);
+  }
+  if (kind == "hidden") {
+    name = ".talk";
+    dir.write(name, two_entry_archive());
+  }
+  if (kind == "dangling-link") std::filesystem::create_symlink("nowhere", dir / name);
+  const Outcome run = run_tool({name, "/1"}, dir.path());
+  std::string shown = name;
+  for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_EQ(run.out, banner + lines({"File " + shown + " not found!"}));
+  EXPECT_EQ(run.exit_status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NotAPlainFile,
+                         ::testing::Values(NotAFileCase{"Directory", "directory"}, NotAFileCase{"Fifo", "fifo"},
+                                           NotAFileCase{"Hidden", "hidden"},
+                                           NotAFileCase{"DanglingLink", "dangling-link"}),
+                         velmext::testing::CaseName{});
+
+TEST_F(Dialogue, ReadOnlyArchiveIsExtracted) {
+  dir.write("talk", two_entry_archive());
+  chmod((dir / "talk").c_str(), 0444);
+  const Outcome run = run_tool({"talk", "/1"}, dir.path());
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_TRUE(ends_with(run.out, summary(2, "TALK")));
+}
+
+TEST_F(Dialogue, ExactNameThatIsADirectoryCannotBeOpened) {
+  // The existence test finds the file "talk"; the name itself is a directory.
+  dir.write("talk", two_entry_archive());
+  std::filesystem::create_directory(dir / "TALK");
+  const Outcome run = run_tool({"talk", "/1"}, dir.path());
+  EXPECT_EQ(run.out, banner + failure_report("Path/File access error", "1100:0020"));
+  EXPECT_EQ(run.exit_status, 255);
+}
+
+TEST_F(Dialogue, ExactNameThatIsAFifoFailsWithoutWaiting) {
+  dir.write("talk", two_entry_archive());
+  ASSERT_EQ(mkfifo((dir / "TALK").c_str(), 0600), 0);
+  const Outcome run = run_tool({"talk"}, dir.path(), {}, std::chrono::seconds(10));
+  EXPECT_EQ(run.out, banner + failure_report("Path/File access error", "1100:0020"));
+  EXPECT_EQ(run.exit_status, 255);
+}
+
+struct CountCase {
+  const char* name;
+  int count_byte;
+};
+
+class NoEntries : public Dialogue, public ::testing::WithParamInterface<CountCase> {};
+
+TEST_P(NoEntries, SummaryStatesZero) {
+  dir.write("talk", ArchiveBuilder(GetParam().count_byte).bytes());
+  const Outcome run = run_tool({"talk", "/1"}, dir.path());
+  EXPECT_EQ(run.out, banner + extracting("TALK") + summary(0, "TALK"));
+  EXPECT_EQ(run.exit_status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, NoEntries,
+                         ::testing::Values(CountCase{"CountByteZero", 0}, CountCase{"CountByteOne", 1}),
+                         velmext::testing::CaseName{});
+
+TEST_F(Dialogue, ArchiveShorterThanTheCountByteHasNoEntries) {
+  dir.write("talk", "short");
+  const Outcome run = run_tool({"talk", "/1"}, dir.path());
+  EXPECT_EQ(run.out, banner + extracting("TALK") + summary(0, "TALK"));
+}
+
+TEST_F(Dialogue, InputEndingBeforeTheOptionIsAFailure) {
+  dir.write("talk", two_entry_archive());
+  const Outcome run = run_tool({}, dir.path(), "talk\n");
+  EXPECT_EQ(run.out, banner + answered(archive_prompt, "talk") + option_menu + option_prompt +
+                         failure_report("Input past end of file", "1000:0030"));
+  EXPECT_EQ(run.exit_status, 255);
+  EXPECT_FALSE(dir.exists("talk_1.wav"));
+}
+
+TEST_F(Dialogue, NoInputAtAllIsAFailure) {
+  const Outcome run = run_tool({}, dir.path());
+  EXPECT_EQ(run.out, banner + archive_prompt + failure_report("Input past end of file", "1000:0030"));
+  EXPECT_EQ(run.exit_status, 255);
+}
+
+struct LineEndCase {
+  const char* name;
+  std::string input;
+};
+
+class PipedLineEnds : public Dialogue, public ::testing::WithParamInterface<LineEndCase> {};
+
+TEST_P(PipedLineEnds, EndALineOnce) {
+  dir.write("talk", two_entry_archive());
+  const Outcome run = run_tool({}, dir.path(), GetParam().input);
+  EXPECT_EQ(run.out, banner + answered(archive_prompt, "talk") + option_menu + answered(option_prompt, "7") +
+                         extracting("talk") + written({"talk_1.wav", "talk_2.wav"}) + summary(2, "talk"));
+  EXPECT_EQ(run.exit_status, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, PipedLineEnds,
+                         ::testing::Values(LineEndCase{"LineFeed", "talk\n7\n"}, LineEndCase{"CarriageReturn", "talk\r7\r"},
+                                           LineEndCase{"CrLf", "talk\r\n7\r\n"},
+                                           LineEndCase{"LastLineUnended", "talk\n7"}),
+                         velmext::testing::CaseName{});
+
+TEST_F(Dialogue, LongAnswerKeeps255BytesAndDropsTheRest) {
+  const std::string name(255, 'n');
+  dir.write(name, two_entry_archive());
+  const Outcome run = run_tool({"/1"}, dir.path(), name + "tail that is dropped\n");
+  // The 255-byte name has no room for "_1.wav": the host refuses it.
+  EXPECT_EQ(run.out, banner + answered(archive_prompt, name) + extracting(name) + lines({"Writing " + name + "_1.wav..."}) +
+                         failure_report("Bad file name", "2200:0020"));
+  EXPECT_EQ(run.exit_status, 255);
+}
+
+TEST_F(Dialogue, NulInATypedNameIsABadFileName) {
+  dir.write("ta", two_entry_archive());
+  const Outcome run = run_tool({"/1"}, dir.path(), "ta\0lk\n"s);
+  EXPECT_EQ(run.out, banner + answered(archive_prompt, "ta\0lk"s) + failure_report("Bad file name", "1100:0010"));
+  EXPECT_EQ(run.exit_status, 255);
+}
+
+TEST_F(Dialogue, LetterCaseDoesNotTellNamesApart) {
+  std::filesystem::create_directory(dir / "Snds");
+  write_file(dir / "Snds" / "Talk.Dat", two_entry_archive());
+  write_file(dir / "Snds" / "talk.dat_2.wav", "an older, longer output file of many bytes");
+  const Outcome run = run_tool({"snds/talk.dat", "/1"}, dir.path());
+  EXPECT_EQ(run.exit_status, 0) << run.out;
+  EXPECT_TRUE(std::filesystem::exists(dir / "Snds" / "TALK.DAT_1.wav"));
+  EXPECT_EQ(read_file(dir / "Snds" / "talk.dat_2.wav").size(), 44U + 7U);
+  EXPECT_FALSE(std::filesystem::exists(dir / "Snds" / "TALK.DAT_2.wav"));
+}
+
+TEST_F(Dialogue, ArchiveLockedByAnotherProgramIsPermissionDenied) {
+  dir.write("talk", two_entry_archive());
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t holder = fork();
+  if (holder == 0) {
+    const int fd = open((dir / "talk").c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    fcntl(fd, F_SETLK, &lock);
+    (void)!write(ready[1], "x", 1);
+    pause();
+    _exit(0);
+  }
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  const Outcome run = run_tool({"talk", "/1"}, dir.path());
+  kill(holder, SIGKILL);
+  waitpid(holder, nullptr, 0);
+  close(ready[0]);
+  close(ready[1]);
+  EXPECT_EQ(run.out, banner + failure_report("Permission denied", "1100:0020"));
+  EXPECT_EQ(run.exit_status, 255);
+}
+
+TEST_F(Dialogue, HelpAndVersionSkipTheDialogue) {
+  const Outcome help = run_tool({"--help"}, dir.path());
+  EXPECT_EQ(help.exit_status, 0);
+  EXPECT_EQ(help.out.rfind("VELMEXT 1.0 - VELM speech archive extractor\r\n\r\nUsage: velmext [ARCHIVE] [/N]\r\n", 0), 0U);
+  EXPECT_EQ(run_tool({"-h"}, dir.path()).out, help.out);
+  const Outcome version = run_tool({"--version"}, dir.path());
+  EXPECT_EQ(version.out, lines({"VELMEXT 1.0 - VELM speech archive extractor"}));
+  EXPECT_EQ(version.exit_status, 0);
+  // Anything else is an archive name, even with --help in it.
+  const Outcome other = run_tool({"--help", "/1"}, dir.path());
+  EXPECT_EQ(other.out, banner + lines({"File --HELP not found!"}));
+}
+
+TEST_F(Dialogue, FullStandardOutputIsReportedOnStandardError) {
+  dir.write("talk", two_entry_archive());
+  const Outcome run = run_tool_to_file({"talk", "/1"}, dir.path(), "/dev/full");
+  EXPECT_EQ(run.exit_status, 255);
+  EXPECT_EQ(run.err, failure_report("Disk full", "1000:0020"));
+  const Outcome help = run_tool_to_file({"--help"}, dir.path(), "/dev/full");
+  EXPECT_NE(help.exit_status, 0);
+}
+
+TEST_F(Dialogue, ClosedStandardOutputIsReportedNotKilled) {
+  dir.write("talk", two_entry_archive());
+  // A reader that goes away at once: the tool meets EPIPE, never SIGPIPE.
+  const Outcome run = run_tool_into_closed_pipe({"talk", "/1"}, dir.path());
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_status, 255);
+  EXPECT_EQ(run.err, failure_report("Device I/O error", "1000:0020"));
+}
+
+}  // namespace
+}  // namespace velmext::testing

@@ -1,0 +1,58 @@
+// Expected console texts for tests of the built tool.
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace velmext::testing {
+
+// Each line followed by CR LF.
+inline std::string lines(std::initializer_list<std::string_view> texts) {
+  std::string out;
+  for (const std::string_view text : texts) out.append(text).append("\r\n");
+  return out;
+}
+
+inline const std::string banner = lines({"VELMEXT 1.0 - VELM speech archive extractor", "",
+                                         "Report problems through the project's issue tracker (see README).", "",
+                                         "Please refer to readme before using the program!", ""});
+
+inline const std::string option_menu =
+    lines({"", "Recommended for speech files from \\snds\\ directory:",
+           "         1) 8 bit mono, unsigned, sampling rate: 11025 hz",
+           "         2) 8 bit stereo, unsigned, sampling rate: 5500 hz",
+           "         3) 16 bit mono, unsigned, sampling rate: 5500 hz", "Recommended for all other speech files:",
+           "         4) 8 bit, mono, unsigned, sampling rate: 22050 hz",
+           "         5) 8 bit, stereo, unsigned, sampling rate: 11025 hz",
+           "         6) 16 bit, mono, unsigned, sampling rate: 11025 hz",
+           "         7) 16 bit, stereo, unsigned, sampling rate: 5500 hz", ""});
+
+inline const std::string archive_prompt = "Enter VELM file to extract from: ";
+inline const std::string option_prompt = "Select options for .wav files to extract: ";
+
+// A prompt answered through a pipe: the tool echoes the kept line.
+inline std::string answered(std::string_view prompt, std::string_view line) {
+  std::string out(prompt);
+  out.append(line).append("\r\n");
+  return out;
+}
+
+inline std::string extracting(std::string_view name) {
+  return lines({"", "Extracting from " + std::string(name), ""});
+}
+
+inline std::string summary(int count, std::string_view name) {
+  return lines({"", " " + std::to_string(count) + " files extracted from " + std::string(name)});
+}
+
+// The failure report when no terminal is involved.
+inline std::string failure_report(std::string_view message, std::string_view address) {
+  return "\r\n" + std::string(message) + " in module VELMEXT at address " + std::string(address) + "\r\n";
+}
+
+inline bool ends_with(std::string_view text, std::string_view tail) {
+  return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+}
+
+}  // namespace velmext::testing

@@ -1,0 +1,82 @@
+#include "archive_builder.hpp"
+
+#include <algorithm>
+
+namespace velmext::testing {
+
+namespace {
+
+void put_le(std::string& bytes, std::size_t at, std::uint32_t value, int width) {
+  for (int i = 0; i < width; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFFU);
+}
+
+std::string le(std::uint32_t value, int width) {
+  std::string out(static_cast<std::size_t>(width), '\0');
+  put_le(out, 0, value, width);
+  return out;
+}
+
+}  // namespace
+
+ArchiveBuilder::ArchiveBuilder(int count_byte)
+    : bytes_(32 * static_cast<std::size_t>(std::max(count_byte, 1)), '\0') {
+  bytes_[20] = static_cast<char>(count_byte);
+}
+
+ArchiveBuilder& ArchiveBuilder::add_entry(int k, std::string_view data) {
+  const std::uint32_t start = size();
+  append(data);
+  return set_record(k, start, static_cast<std::uint32_t>(data.size()));
+}
+
+ArchiveBuilder& ArchiveBuilder::set_record(int k, std::uint32_t start, std::uint32_t length) {
+  const std::size_t record = 32 * static_cast<std::size_t>(k);
+  if (bytes_.size() < record + 32) bytes_.resize(record + 32, '\0');
+  put_le(bytes_, record + 16, start, 3);
+  put_le(bytes_, record + 20, length, 3);
+  return *this;
+}
+
+ArchiveBuilder& ArchiveBuilder::append(std::string_view data) {
+  bytes_.append(data);
+  return *this;
+}
+
+ArchiveBuilder& ArchiveBuilder::poke(std::size_t offset, unsigned char byte) {
+  if (bytes_.size() <= offset) bytes_.resize(offset + 1, '\0');
+  bytes_[offset] = static_cast<char>(byte);
+  return *this;
+}
+
+std::uint32_t u32_at(std::string_view bytes, std::size_t offset) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[offset + static_cast<std::size_t>(i)]);
+  return value;
+}
+
+std::uint16_t u16_at(std::string_view bytes, std::size_t offset) {
+  return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[offset]) |
+                                    static_cast<unsigned char>(bytes[offset + 1]) << 8);
+}
+
+std::string expected_header(int channels, int rate, int bits, std::uint32_t data_size) {
+  const auto align = static_cast<std::uint32_t>(channels * bits / 8);
+  return "RIFF" + le(36 + data_size, 4) + "WAVE" + "fmt " + le(16, 4) + le(1, 2) +
+         le(static_cast<std::uint32_t>(channels), 2) + le(static_cast<std::uint32_t>(rate), 4) +
+         le(static_cast<std::uint32_t>(rate) * align, 4) + le(align, 2) + le(static_cast<std::uint32_t>(bits), 2) +
+         "data" + le(data_size, 4);
+}
+
+std::string pattern_bytes(std::size_t size, unsigned seed) {
+  std::string out(size, '\0');
+  std::uint32_t state = 2463534242U ^ seed;
+  for (auto& c : out) {
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    c = static_cast<char>(state & 0xFFU);
+  }
+  return out;
+}
+
+}  // namespace velmext::testing

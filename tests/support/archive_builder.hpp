@@ -1,0 +1,41 @@
+// Builds VELM speech archives byte by byte for tests.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velmext::testing {
+
+class ArchiveBuilder {
+ public:
+  // An archive whose entry count byte is `count_byte`, with room for its
+  // directory (count_byte - 1 records).
+  explicit ArchiveBuilder(int count_byte);
+
+  // Appends `data` at the end and points record k (from 1) at it.
+  ArchiveBuilder& add_entry(int k, std::string_view data);
+  // Points record k at any range, inside the archive or not.
+  ArchiveBuilder& set_record(int k, std::uint32_t start, std::uint32_t length);
+  ArchiveBuilder& append(std::string_view data);
+  ArchiveBuilder& poke(std::size_t offset, unsigned char byte);
+
+  std::uint32_t size() const { return static_cast<std::uint32_t>(bytes_.size()); }
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+// Little-endian helpers for checking headers.
+std::uint32_t u32_at(std::string_view bytes, std::size_t offset);
+std::uint16_t u16_at(std::string_view bytes, std::size_t offset);
+
+// The 44-byte header for a data size, built independently of the tool:
+// format tag 1 and the row's fields.
+std::string expected_header(int channels, int rate, int bits, std::uint32_t data_size);
+
+// Deterministic bytes that are unlikely to repeat by accident.
+std::string pattern_bytes(std::size_t size, unsigned seed = 1);
+
+}  // namespace velmext::testing

@@ -1,0 +1,210 @@
+#include "process.hpp"
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#ifndef VELMEXT_TOOL_PATH
+#error "VELMEXT_TOOL_PATH must name the built tool"
+#endif
+
+namespace velmext::testing {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<char*> argv_of(const std::string& program, const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+  return argv;
+}
+
+[[noreturn]] void exec_in(const std::filesystem::path& directory, const std::vector<std::string>& args) {
+  const std::string program = tool_path();
+  auto argv = argv_of(program, args);
+  if (chdir(directory.c_str()) != 0) _exit(126);
+  signal(SIGPIPE, SIG_DFL);
+  execv(program.c_str(), argv.data());
+  _exit(127);
+}
+
+void record_status(int status, Outcome& outcome) {
+  if (WIFEXITED(status)) outcome.exit_status = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) outcome.signal = WTERMSIG(status);
+}
+
+// Shuttles the input into the child and its output back until both output
+// pipes close or the limit passes.
+void pump(int in_fd, int out_fd, int err_fd, std::string_view input, Outcome& outcome, pid_t pid,
+          std::chrono::seconds limit) {
+  const auto deadline = Clock::now() + limit;
+  std::size_t sent = 0;
+  if (input.empty() && in_fd >= 0) {
+    close(in_fd);
+    in_fd = -1;
+  }
+  while (out_fd >= 0 || err_fd >= 0) {
+    std::array<pollfd, 3> fds{{{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}, {in_fd, POLLOUT, 0}}};
+    const int ready = poll(fds.data(), fds.size(), 100);
+    if (Clock::now() > deadline) {
+      kill(pid, SIGKILL);
+      break;
+    }
+    if (ready <= 0) continue;
+    for (int i = 0; i < 2; ++i) {
+      if ((fds[static_cast<std::size_t>(i)].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+      std::array<char, 65536> buffer{};
+      const ssize_t n = read(fds[static_cast<std::size_t>(i)].fd, buffer.data(), buffer.size());
+      if (n <= 0) {
+        close(fds[static_cast<std::size_t>(i)].fd);
+        (i == 0 ? out_fd : err_fd) = -1;
+      } else {
+        (i == 0 ? outcome.out : outcome.err).append(buffer.data(), static_cast<std::size_t>(n));
+      }
+    }
+    if (in_fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP)) != 0) {
+      const ssize_t n = write(in_fd, input.data() + sent, input.size() - sent);
+      if (n > 0) sent += static_cast<std::size_t>(n);
+      if (n < 0 || sent == input.size()) {
+        close(in_fd);
+        in_fd = -1;
+      }
+    }
+  }
+  if (in_fd >= 0) close(in_fd);
+}
+
+enum class Sink { pipe, file, closed_pipe };
+
+Outcome run_with(const std::vector<std::string>& args, const std::filesystem::path& directory,
+                 std::string_view input, Sink sink, const std::string& output_file, std::chrono::seconds limit) {
+  std::array<int, 2> in{}, out{}, err{};
+  if (pipe2(in.data(), O_CLOEXEC) != 0 || pipe2(out.data(), O_CLOEXEC) != 0 || pipe2(err.data(), O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  if (sink == Sink::closed_pipe) {
+    close(out[0]);
+    out[0] = -1;
+  }
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(in[0], 0);
+    if (sink == Sink::file) {
+      const int fd = open(output_file.c_str(), O_WRONLY);
+      dup2(fd, 1);
+    } else {
+      dup2(out[1], 1);
+    }
+    dup2(err[1], 2);
+    exec_in(directory, args);
+  }
+  close(in[0]);
+  close(out[1]);
+  close(err[1]);
+  fcntl(in[1], F_SETFL, O_NONBLOCK);
+  Outcome outcome;
+  pump(in[1], out[0], err[0], input, outcome, pid, limit);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  record_status(status, outcome);
+  return outcome;
+}
+
+}  // namespace
+
+std::string tool_path() { return VELMEXT_TOOL_PATH; }
+
+Outcome run_tool(const std::vector<std::string>& args, const std::filesystem::path& directory,
+                 std::string_view input, std::chrono::seconds limit) {
+  return run_with(args, directory, input, Sink::pipe, {}, limit);
+}
+
+Outcome run_tool_to_file(const std::vector<std::string>& args, const std::filesystem::path& directory,
+                         const std::string& output_file, std::string_view input) {
+  return run_with(args, directory, input, Sink::file, output_file, std::chrono::seconds(60));
+}
+
+Outcome run_tool_into_closed_pipe(const std::vector<std::string>& args, const std::filesystem::path& directory) {
+  return run_with(args, directory, {}, Sink::closed_pipe, {}, std::chrono::seconds(60));
+}
+
+PtySession::PtySession(const std::vector<std::string>& args, const std::filesystem::path& directory) {
+  winsize size{};
+  size.ws_row = 25;
+  size.ws_col = 300;
+  pid_ = forkpty(&master_, nullptr, nullptr, &size);
+  if (pid_ < 0) throw std::runtime_error("forkpty failed");
+  if (pid_ == 0) exec_in(directory, args);
+}
+
+PtySession::~PtySession() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (master_ >= 0) close(master_);
+}
+
+void PtySession::send(std::string_view keys) {
+  while (!keys.empty()) {
+    const ssize_t n = write(master_, keys.data(), keys.size());
+    if (n <= 0) return;
+    keys.remove_prefix(static_cast<std::size_t>(n));
+  }
+}
+
+void PtySession::drain(std::chrono::milliseconds limit) {
+  pollfd fd{master_, POLLIN, 0};
+  if (poll(&fd, 1, static_cast<int>(limit.count())) <= 0) return;
+  std::array<char, 4096> buffer{};
+  const ssize_t n = read(master_, buffer.data(), buffer.size());
+  if (n > 0) output_.append(buffer.data(), static_cast<std::size_t>(n));
+}
+
+bool PtySession::wait_for(std::string_view text, std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  while (output_.find(text) == std::string::npos) {
+    if (Clock::now() > deadline) return false;
+    drain(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
+int PtySession::wait_exit(std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  int status = 0;
+  for (;;) {
+    drain(std::chrono::milliseconds(20));
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) break;
+    if (Clock::now() > deadline) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, &status, 0);
+      pid_ = -1;
+      return -2;
+    }
+  }
+  pid_ = -1;
+  drain(std::chrono::milliseconds(50));
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool PtySession::terminal_restored() const {
+  termios mode{};
+  if (tcgetattr(master_, &mode) != 0) return false;
+  return (mode.c_lflag & ICANON) != 0 && (mode.c_lflag & ECHO) != 0 && (mode.c_lflag & ISIG) != 0;
+}
+
+void PtySession::signal(int number) const { kill(pid_, number); }
+
+}  // namespace velmext::testing

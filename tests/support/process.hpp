@@ -1,0 +1,63 @@
+// Runs the built tool as a user would: in a directory, with its standard
+// streams on pipes or on a pseudo-terminal.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velmext::testing {
+
+// The tool under test, built next to the tests.
+std::string tool_path();
+
+struct Outcome {
+  std::string out;
+  std::string err;
+  int exit_status = -1;  // -1 when killed by a signal
+  int signal = 0;
+};
+
+// Runs `program args` in `directory`, feeding `input` to its standard input
+// through a pipe (closed behind the input). A run that takes longer than
+// `limit` is killed and reported as a test failure by the caller.
+Outcome run_tool(const std::vector<std::string>& args, const std::filesystem::path& directory,
+                 std::string_view input = {}, std::chrono::seconds limit = std::chrono::seconds(60));
+
+// Same, with standard output redirected to `output_file` (for /dev/full).
+Outcome run_tool_to_file(const std::vector<std::string>& args, const std::filesystem::path& directory,
+                         const std::string& output_file, std::string_view input = {});
+
+// Same, with standard output a pipe whose reader has gone.
+Outcome run_tool_into_closed_pipe(const std::vector<std::string>& args, const std::filesystem::path& directory);
+
+// The tool on a pseudo-terminal: standard input and output both terminals.
+class PtySession {
+ public:
+  PtySession(const std::vector<std::string>& args, const std::filesystem::path& directory);
+  ~PtySession();
+  PtySession(const PtySession&) = delete;
+  PtySession& operator=(const PtySession&) = delete;
+
+  void send(std::string_view keys);
+  // Reads until `text` has appeared in the output; false on timeout or end.
+  bool wait_for(std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // Waits for the tool to end and returns its exit status (-1 on a signal).
+  int wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // Whether the terminal is back in line mode with echo, as before the run.
+  bool terminal_restored() const;
+  void signal(int number) const;
+
+  const std::string& output() const { return output_; }
+
+ private:
+  void drain(std::chrono::milliseconds limit);
+
+  int master_ = -1;
+  int pid_ = -1;
+  std::string output_;
+};
+
+}  // namespace velmext::testing
