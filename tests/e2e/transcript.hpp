@@ -43,7 +43,9 @@ inline std::string extracting(std::string_view name) {
 }
 
 inline std::string summary(int count, std::string_view name) {
-  return lines({"", " " + std::to_string(count) + " files extracted from " + std::string(name)});
+  std::string line(" ");
+  line.append(std::to_string(count)).append(" files extracted from ").append(name);
+  return lines({"", line});
 }
 
 // The failure report when no terminal is involved.

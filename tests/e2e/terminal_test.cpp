@@ -1,0 +1,122 @@
+// The tool at a terminal: line editing, Ctrl+C, the key wait, the terminal
+// mode afterwards. Runs the built binary on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include "case_name.hpp"
+
+#include <csignal>
+#include <thread>
+
+#include "archive_builder.hpp"
+#include "process.hpp"
+#include "temp_dir.hpp"
+#include "transcript.hpp"
+
+namespace velmext::testing {
+namespace {
+
+using velmext::testing::PrintTo;
+
+constexpr std::string_view clear_screen = "\x1b[H\x1b[2J";
+
+// The terminal turns each LF into CR LF on output; undo that to see the
+// bytes the tool wrote.
+std::string as_written(std::string text) {
+  for (auto at = text.find("\r\r\n"); at != std::string::npos; at = text.find("\r\r\n", at)) text.erase(at, 1);
+  return text;
+}
+
+class Terminal : public ::testing::Test {
+ protected:
+  void SetUp() override { dir.write("talk", ArchiveBuilder(2).add_entry(1, "samples").bytes()); }
+  TempDir dir;
+};
+
+TEST_F(Terminal, EditedAnswersDriveAWholeRun) {
+  PtySession tool({}, dir.path());
+  ASSERT_TRUE(tool.wait_for(archive_prompt));
+  tool.send("tlk\x1b[D\x1b[D" "a\r");
+  ASSERT_TRUE(tool.wait_for(option_prompt));
+  tool.send("9\r");  // refused: asked again
+  tool.send("\x1b[A4\r");
+  EXPECT_EQ(tool.wait_exit(), 0);
+  EXPECT_EQ(as_written(tool.output()),
+            std::string(clear_screen) + banner + archive_prompt + "tlk\b\balk\b\blk\r\n" + option_menu +
+                option_prompt + "9\r\n" + option_prompt + "4\r\n" + extracting("talk") +
+                lines({"Writing talk_1.wav..."}) + summary(1, "talk"));
+  EXPECT_TRUE(tool.terminal_restored());
+  EXPECT_EQ(dir.read("talk_1.wav").substr(44), "samples");
+}
+
+TEST_F(Terminal, CtrlCAtAPromptBreaksAfterAKey) {
+  PtySession tool({"talk"}, dir.path());
+  ASSERT_TRUE(tool.wait_for(option_prompt));
+  tool.send("12\x1b[D\x03");
+  ASSERT_TRUE(tool.wait_for("Hit any key to return to system"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(tool.wait_exit(std::chrono::milliseconds(100)), -2) << "ended without waiting for a key";
+}
+
+TEST_F(Terminal, CtrlCEndsWithStatusZeroAndTheModeRestored) {
+  PtySession tool({}, dir.path());
+  ASSERT_TRUE(tool.wait_for(archive_prompt));
+  tool.send("ta\x03");
+  ASSERT_TRUE(tool.wait_for("Hit any key to return to system"));
+  tool.send("x");
+  EXPECT_EQ(tool.wait_exit(), 0);
+  EXPECT_TRUE(ends_with(as_written(tool.output()),
+                        archive_prompt + "ta*Break*\r\nHit any key to return to system\r\n"));
+  EXPECT_TRUE(tool.terminal_restored());
+  EXPECT_FALSE(dir.exists("ta_1.wav"));
+}
+
+TEST_F(Terminal, FailureReportWaitsForAFreshKey) {
+  PtySession tool({"/1"}, dir.path());
+  ASSERT_TRUE(tool.wait_for(archive_prompt));
+  // An empty answer with files here; the keys behind Enter are typed ahead
+  // and must not count as the key press.
+  tool.send("\rzzz");
+  ASSERT_TRUE(tool.wait_for("Hit any key to return to system"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  tool.send("k");
+  EXPECT_EQ(tool.wait_exit(), 255);
+  EXPECT_TRUE(ends_with(as_written(tool.output()),
+                        "\r\n\r\nBad file name or number in module VELMEXT at address 1100:0020\r\n"
+                        "\r\nHit any key to return to system\r\n"));
+  EXPECT_TRUE(tool.terminal_restored());
+}
+
+TEST_F(Terminal, LongLinesAreRefusedWithABell) {
+  PtySession tool({"/1"}, dir.path());
+  ASSERT_TRUE(tool.wait_for(archive_prompt));
+  tool.send(std::string(256, 'q'));
+  ASSERT_TRUE(tool.wait_for("\a"));
+  tool.send("\r");
+  EXPECT_EQ(tool.wait_exit(), 1);
+  EXPECT_TRUE(ends_with(tool.output(), "File " + std::string(255, 'q') + " not found!\r\r\n"));
+}
+
+struct SignalCase {
+  const char* name;
+  int number;
+};
+
+class SignalWhileEditing : public Terminal, public ::testing::WithParamInterface<SignalCase> {};
+
+TEST_P(SignalWhileEditing, LeavesTheTerminalAsItWas) {
+  PtySession tool({}, dir.path());
+  ASSERT_TRUE(tool.wait_for(archive_prompt));
+  tool.send("t");
+  ASSERT_TRUE(tool.wait_for(archive_prompt + "t"));
+  tool.signal(GetParam().number);
+  EXPECT_EQ(tool.wait_exit(), -1);
+  EXPECT_TRUE(tool.terminal_restored());
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalWhileEditing,
+                         ::testing::Values(SignalCase{"Term", SIGTERM}, SignalCase{"Hangup", SIGHUP},
+                                           SignalCase{"Interrupt", SIGINT}),
+                         CaseName{});
+
+}  // namespace
+}  // namespace velmext::testing
