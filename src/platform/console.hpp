@@ -30,9 +30,10 @@ class Console {
 
   virtual Status clear_screen() = 0;
   virtual Status write(std::string_view bytes) = 0;
-  // One edited line of at most max_length bytes, echoed, with the cursor
-  // left at the start of the next line (unless interrupted).
-  virtual Result<LineRead> read_line(std::size_t max_length) = 0;
+  // Writes the prompt, then reads one edited line of at most max_length
+  // bytes behind it, echoed, with the cursor left at the start of the next
+  // line (unless interrupted).
+  virtual Result<LineRead> read_line(std::string_view prompt, std::size_t max_length) = 0;
   // Drops keys typed ahead and waits for one key press.
   virtual Status wait_for_key() = 0;
   // Last-resort channel for a report the console itself could not take.

@@ -11,8 +11,7 @@ void say(Console& console, std::string_view line) {
 
 std::optional<std::string> read_answer(Console& console, std::string_view prompt) {
   for (;;) {
-    ensure(console.write(prompt), FailSite::write_console);
-    const LineRead line = take(console.read_line(max_answer_length), FailSite::read_answer);
+    const LineRead line = take(console.read_line(prompt, max_answer_length), FailSite::read_answer);
     if (line.interrupted) return std::nullopt;
     if (auto answer = parse_answer(line.text)) return answer;
     say(console, "");

@@ -26,6 +26,13 @@ std::string as_written(std::string text) {
   return text;
 }
 
+// A person reads the message before pressing a key; keys that come sooner
+// count as typed ahead and are dropped.
+void press_key_later(PtySession& tool) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  tool.send("k");
+}
+
 class Terminal : public ::testing::Test {
  protected:
   void SetUp() override { dir.write("talk", ArchiveBuilder(2).add_entry(1, "samples").bytes()); }
@@ -38,6 +45,7 @@ TEST_F(Terminal, EditedAnswersDriveAWholeRun) {
   tool.send("tlk\x1b[D\x1b[D" "a\r");
   ASSERT_TRUE(tool.wait_for(option_prompt));
   tool.send("9\r");  // refused: asked again
+  ASSERT_TRUE(tool.wait_for("9\r\r\n" + option_prompt));
   tool.send("\x1b[A4\r");
   EXPECT_EQ(tool.wait_exit(), 0);
   EXPECT_EQ(as_written(tool.output()),
@@ -62,7 +70,7 @@ TEST_F(Terminal, CtrlCEndsWithStatusZeroAndTheModeRestored) {
   ASSERT_TRUE(tool.wait_for(archive_prompt));
   tool.send("ta\x03");
   ASSERT_TRUE(tool.wait_for("Hit any key to return to system"));
-  tool.send("x");
+  press_key_later(tool);
   EXPECT_EQ(tool.wait_exit(), 0);
   EXPECT_TRUE(ends_with(as_written(tool.output()),
                         archive_prompt + "ta*Break*\r\nHit any key to return to system\r\n"));
@@ -77,8 +85,7 @@ TEST_F(Terminal, FailureReportWaitsForAFreshKey) {
   // and must not count as the key press.
   tool.send("\rzzz");
   ASSERT_TRUE(tool.wait_for("Hit any key to return to system"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  tool.send("k");
+  press_key_later(tool);
   EXPECT_EQ(tool.wait_exit(), 255);
   EXPECT_TRUE(ends_with(as_written(tool.output()),
                         "\r\n\r\nBad file name or number in module VELMEXT at address 1100:0020\r\n"

@@ -43,12 +43,19 @@ void PosixConsole::write_diagnostic(std::string_view bytes) noexcept {
   (void)write_all(diagnostic_fd_, bytes_of(bytes));
 }
 
-Result<LineRead> PosixConsole::read_line(std::size_t max_length) {
-  return input_terminal_ ? edit_line(max_length) : read_piped_line(max_length);
+Result<LineRead> PosixConsole::read_line(std::string_view prompt, std::size_t max_length) {
+  if (!input_terminal_) {
+    if (const Status s = write(prompt); s != ErrorKind::none) return s;
+    return read_piped_line(max_length);
+  }
+  // Raw before the prompt shows, so that no key typed at it is echoed by
+  // the terminal itself.
+  const RawTerminalMode raw(input_fd_);
+  if (const Status s = write(prompt); s != ErrorKind::none) return s;
+  return edit_line(max_length);
 }
 
 Result<LineRead> PosixConsole::edit_line(std::size_t max_length) {
-  const RawTerminalMode raw(input_fd_);
   KeyDecoder decoder;
   LineEditor editor(max_length);
   for (;;) {

@@ -17,7 +17,7 @@ class PosixConsole final : public Console {
   bool output_is_terminal() const override { return output_terminal_; }
   Status clear_screen() override;
   Status write(std::string_view bytes) override;
-  Result<LineRead> read_line(std::size_t max_length) override;
+  Result<LineRead> read_line(std::string_view prompt, std::size_t max_length) override;
   Status wait_for_key() override;
   void write_diagnostic(std::string_view bytes) noexcept override;
 
