@@ -158,12 +158,24 @@ TEST_F(Extraction, OutputNameThatIsADirectoryStopsTheRun) {
 }
 
 TEST_F(Extraction, ReadOnlyOutputStopsTheRun) {
-  if (geteuid() == 0) GTEST_SKIP() << "root may write read-only files";
+  dir.write("talk", two_entries());
   dir.write("TALK_1.wav", "old");
+  chmod(dir.path().c_str(), 0777);
+  chmod((dir / "talk").c_str(), 0444);
   chmod((dir / "TALK_1.wav").c_str(), 0444);
-  const Outcome run = extract(two_entries());
+  const Outcome run = run_tool_unprivileged({"talk", "/1"}, dir.path());
   EXPECT_EQ(run.exit_status, 255);
-  EXPECT_TRUE(ends_with(run.out, failure_report("Path/File access error", "2200:0020")));
+  EXPECT_TRUE(ends_with(run.out, failure_report("Path/File access error", "2200:0020"))) << run.out;
+  EXPECT_EQ(output(1), "old");
+}
+
+TEST_F(Extraction, ReadOnlyDirectoryCannotTakeNewOutputs) {
+  dir.write("talk", two_entries());
+  chmod((dir / "talk").c_str(), 0444);
+  chmod(dir.path().c_str(), 0555);
+  const Outcome run = run_tool_unprivileged({"talk", "/1"}, dir.path());
+  EXPECT_EQ(run.exit_status, 255);
+  EXPECT_TRUE(ends_with(run.out, failure_report("Path/File access error", "2200:0020"))) << run.out;
 }
 
 TEST_F(Extraction, OutputLockedByAnotherProgramIsLeftUntouched) {

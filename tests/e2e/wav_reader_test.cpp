@@ -69,6 +69,19 @@ INSTANTIATE_TEST_SUITE_P(Rows, ReadBackByLibsndfile,
                                            RowCase{"Option7", "/7", 2, 5500, SF_FORMAT_PCM_16, 4}),
                          CaseName{});
 
+TEST(DemoArchive, ExtractsToFourPlayableSounds) {
+  TempDir dir;
+  dir.write("demo.velm", read_file(VELMEXT_DEMO_ARCHIVE));
+  const Outcome run = run_tool({"demo.velm", "/4"}, dir.path());
+  ASSERT_EQ(run.exit_status, 0) << run.out;
+  for (int k = 1; k <= 4; ++k) {
+    const SoundInfo sound = read_with_libsndfile(dir / ("DEMO.VELM_" + std::to_string(k) + ".wav"));
+    EXPECT_EQ(sound.channels, 1);
+    EXPECT_EQ(sound.sample_rate, 22050);
+    EXPECT_GT(sound.frames, 10000);
+  }
+}
+
 bool have_sox() { return std::system("sox --version >/dev/null 2>&1") == 0; }
 
 void sox(const std::string& arguments) {

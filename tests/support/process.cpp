@@ -84,7 +84,9 @@ void pump(int in_fd, int out_fd, int err_fd, std::string_view input, Outcome& ou
   if (in_fd >= 0) close(in_fd);
 }
 
-enum class Sink { pipe, file, closed_pipe };
+enum class Sink { pipe, file, closed_pipe, pipe_unprivileged };
+
+constexpr uid_t nobody = 65534;
 
 Outcome run_with(const std::vector<std::string>& args, const std::filesystem::path& directory,
                  std::string_view input, Sink sink, const std::string& output_file, std::chrono::seconds limit) {
@@ -106,6 +108,7 @@ Outcome run_with(const std::vector<std::string>& args, const std::filesystem::pa
       dup2(out[1], 1);
     }
     dup2(err[1], 2);
+    if (sink == Sink::pipe_unprivileged && geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(125);
     exec_in(directory, args);
   }
   close(in[0]);
@@ -132,6 +135,10 @@ Outcome run_tool(const std::vector<std::string>& args, const std::filesystem::pa
 Outcome run_tool_to_file(const std::vector<std::string>& args, const std::filesystem::path& directory,
                          const std::string& output_file, std::string_view input) {
   return run_with(args, directory, input, Sink::file, output_file, std::chrono::seconds(60));
+}
+
+Outcome run_tool_unprivileged(const std::vector<std::string>& args, const std::filesystem::path& directory) {
+  return run_with(args, directory, {}, Sink::pipe_unprivileged, {}, std::chrono::seconds(60));
 }
 
 Outcome run_tool_into_closed_pipe(const std::vector<std::string>& args, const std::filesystem::path& directory) {

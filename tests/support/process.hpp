@@ -30,6 +30,10 @@ Outcome run_tool(const std::vector<std::string>& args, const std::filesystem::pa
 Outcome run_tool_to_file(const std::vector<std::string>& args, const std::filesystem::path& directory,
                          const std::string& output_file, std::string_view input = {});
 
+// Same, as an ordinary user when the tests run as root, so that file rights
+// hold for the tool. The directory must be open to that user.
+Outcome run_tool_unprivileged(const std::vector<std::string>& args, const std::filesystem::path& directory);
+
 // Same, with standard output a pipe whose reader has gone.
 Outcome run_tool_into_closed_pipe(const std::vector<std::string>& args, const std::filesystem::path& directory);
 
