@@ -46,36 +46,47 @@ Status PosixFile::read_direct(std::uint64_t offset, std::span<std::byte> out) {
 
 Status PosixFile::read_cached(std::uint64_t offset, std::span<std::byte> out) {
   if (!cache_) cache_ = std::make_unique<ReadCache>();
-  ReadCache& cache = *cache_;
-  const bool inside = cache.loaded && offset >= cache.offset &&
-                      offset + out.size() <= cache.offset + cache_size;
-  if (!inside) {
-    const std::uint64_t block = offset - offset % largest_cached_read;
-    if (offset + out.size() > block + cache_size) return read_direct(offset, out);
-    std::size_t got = 0;
-    if (const int error = pread_full(fd_, cache.bytes, block, got); error != 0) {
-      cache.loaded = false;
-      return from_errno(error, FileOperation::read);
-    }
-    cache.offset = block;
-    cache.valid = got;
-    cache.loaded = true;
-  }
-  const std::size_t start = static_cast<std::size_t>(offset - cache.offset);
-  const std::size_t held = start < cache.valid ? std::min(out.size(), cache.valid - start) : 0;
-  std::memcpy(out.data(), cache.bytes.data() + start, held);
+  std::size_t index = 0;
+  if (const Status s = load_block(*cache_, offset, out.size(), index); s != ErrorKind::none) return s;
+  const CachedBlock& block = cache_->blocks[index];
+  const auto start = static_cast<std::size_t>(offset - block.offset);
+  const std::size_t held = start < block.valid ? std::min(out.size(), block.valid - start) : 0;
+  std::memcpy(out.data(), block.bytes.data() + start, held);
   std::fill(out.begin() + static_cast<std::ptrdiff_t>(held), out.end(), std::byte{0});
   return ErrorKind::none;
 }
 
+// The cached block that holds the range, loading it into the block used
+// least recently when neither does.
+Status PosixFile::load_block(ReadCache& cache, std::uint64_t offset, std::size_t size, std::size_t& index) {
+  for (std::size_t i = 0; i < cache.blocks.size(); ++i) {
+    if (cache.blocks[i].holds(offset, size)) {
+      cache.last_used = index = i;
+      return ErrorKind::none;
+    }
+  }
+  const std::size_t victim = 1 - cache.last_used;
+  CachedBlock& block = cache.blocks[victim];
+  block.offset = offset - offset % largest_cached_read;
+  block.loaded = false;
+  std::size_t got = 0;
+  if (const int error = pread_full(fd_, block.bytes, block.offset, got); error != 0) {
+    return from_errno(error, FileOperation::read);
+  }
+  block.valid = got;
+  block.loaded = true;
+  cache.last_used = index = victim;
+  return ErrorKind::none;
+}
+
 Status PosixFile::write_at(std::uint64_t offset, std::span<const std::byte> data) {
-  if (cache_) cache_->loaded = false;
+  if (cache_) cache_->invalidate();
   return from_errno(pwrite_all(fd_, data, offset), FileOperation::write);
 }
 
 Status PosixFile::copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
                             std::uint64_t length) {
-  if (cache_) cache_->loaded = false;
+  if (cache_) cache_->invalidate();
   KernelCopy done;
   auto* posix_source = dynamic_cast<PosixFile*>(&source);
   if (posix_source != nullptr && posix_source->regular_ && regular_) {

@@ -23,17 +23,27 @@ class PosixFile final : public File {
   Status close() override;
 
  private:
-  // Small reads (directory records, signatures) come from one cached block.
+  // Small reads come from two cached blocks, one of which tends to hold the
+  // directory and the other the entry data, so neither evicts the other.
   static constexpr std::size_t cache_size = 64 * 1024;
-  struct ReadCache {
+  struct CachedBlock {
     std::array<std::byte, cache_size> bytes;
     std::uint64_t offset = 0;
     std::size_t valid = 0;  // bytes of the file held; fewer at its end
     bool loaded = false;
+    bool holds(std::uint64_t at, std::size_t size) const {
+      return loaded && at >= offset && at + size <= offset + cache_size;
+    }
+  };
+  struct ReadCache {
+    std::array<CachedBlock, 2> blocks;
+    std::size_t last_used = 0;
+    void invalidate() { blocks[0].loaded = blocks[1].loaded = false; }
   };
 
   Status read_direct(std::uint64_t offset, std::span<std::byte> out);
   Status read_cached(std::uint64_t offset, std::span<std::byte> out);
+  Status load_block(ReadCache& cache, std::uint64_t offset, std::size_t size, std::size_t& index);
   // How far a kernel-side copy got before the source ended, the kernel
   // declined the pair of files, or an error stopped it.
   struct KernelCopy {
