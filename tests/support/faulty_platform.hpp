@@ -1,0 +1,63 @@
+// Decorators that pass every console and file operation through to a real
+// implementation, except one: the k-th operation of the run fails with a
+// chosen error. A write that fails stores part of its bytes first, as a
+// short write on a full disk does.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/console.hpp"
+#include "platform/file.hpp"
+
+namespace velmext::testing {
+
+class FaultPlan {
+ public:
+  FaultPlan(int fail_at, ErrorKind error) : fail_at_(fail_at), error_(error) {}
+
+  // Counts one operation; true when this is the one to fail.
+  bool strikes(const char* operation);
+  ErrorKind error() const { return error_; }
+  int operations() const { return count_; }
+  // The operation that failed, for messages.
+  const std::string& struck() const { return struck_; }
+
+ private:
+  int fail_at_;
+  ErrorKind error_;
+  int count_ = 0;
+  std::string struck_;
+};
+
+class FaultyConsole final : public Console {
+ public:
+  FaultyConsole(Console& inner, FaultPlan& plan) : inner_(inner), plan_(plan) {}
+
+  bool input_is_terminal() const override { return inner_.input_is_terminal(); }
+  bool output_is_terminal() const override { return inner_.output_is_terminal(); }
+  Status clear_screen() override;
+  Status write(std::string_view bytes) override;
+  Result<LineRead> read_line(std::string_view prompt, std::size_t max_length) override;
+  Status wait_for_key() override;
+  void write_diagnostic(std::string_view bytes) noexcept override { inner_.write_diagnostic(bytes); }
+
+ private:
+  Console& inner_;
+  FaultPlan& plan_;
+};
+
+class FaultyFileSystem final : public FileSystem {
+ public:
+  FaultyFileSystem(FileSystem& inner, FaultPlan& plan) : inner_(inner), plan_(plan) {}
+
+  Result<bool> exists_matching(std::string_view pattern) override;
+  Result<std::unique_ptr<File>> open_archive(std::string_view name) override;
+  Result<std::unique_ptr<File>> open_output(std::string_view name) override;
+
+ private:
+  FileSystem& inner_;
+  FaultPlan& plan_;
+};
+
+}  // namespace velmext::testing

@@ -1,0 +1,87 @@
+#include "memory_platform.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/name_matching.hpp"
+
+namespace velmext::testing {
+
+Result<LineRead> ScriptedConsole::read_line(std::string_view prompt, std::size_t max_length) {
+  output_.append(prompt);
+  if (answers_.empty()) return ErrorKind::input_past_end_of_file;
+  std::string line = std::move(answers_.front());
+  answers_.pop_front();
+  if (line.size() > max_length) line.resize(max_length);
+  output_.append(line).append(line_break);
+  return LineRead{std::move(line), false};
+}
+
+class MemoryFileSystem::MemoryFileHandle final : public File {
+ public:
+  MemoryFileHandle(MemoryFileSystem& owner, std::string& bytes, bool read_only)
+      : owner_(owner), bytes_(bytes), read_only_(read_only) {
+    ++owner_.open_files_;
+  }
+  ~MemoryFileHandle() override { (void)close(); }
+  MemoryFileHandle(const MemoryFileHandle&) = delete;
+  MemoryFileHandle& operator=(const MemoryFileHandle&) = delete;
+
+  Status read_at(std::uint64_t offset, std::span<std::byte> out) override {
+    std::fill(out.begin(), out.end(), std::byte{0});
+    if (offset < bytes_.size()) {
+      const auto n = std::min<std::size_t>(out.size(), bytes_.size() - static_cast<std::size_t>(offset));
+      std::memcpy(out.data(), bytes_.data() + offset, n);
+    }
+    return ErrorKind::none;
+  }
+  Status write_at(std::uint64_t offset, std::span<const std::byte> data) override {
+    if (read_only_) {
+      owner_.archive_written_ = true;
+      return ErrorKind::path_file_access_error;
+    }
+    if (bytes_.size() < offset + data.size()) bytes_.resize(static_cast<std::size_t>(offset + data.size()), '\0');
+    std::memcpy(bytes_.data() + offset, data.data(), data.size());
+    return ErrorKind::none;
+  }
+  Status copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
+                   std::uint64_t length) override {
+    return copy_through_buffer(source, source_offset, *this, target_offset, length);
+  }
+  Status close() override {
+    if (open_) --owner_.open_files_;
+    open_ = false;
+    return ErrorKind::none;
+  }
+
+ private:
+  MemoryFileSystem& owner_;
+  std::string& bytes_;
+  bool read_only_;
+  bool open_ = true;
+};
+
+Result<bool> MemoryFileSystem::exists_matching(std::string_view pattern) {
+  const PathParts parts = split_path(pattern);
+  return std::any_of(files_.begin(), files_.end(), [&](const auto& file) {
+    const PathParts name = split_path(file.first);
+    return name.directory == parts.directory && wildcard_match(parts.last, name.last);
+  });
+}
+
+Result<std::unique_ptr<File>> MemoryFileSystem::open_archive(std::string_view name) {
+  if (name.empty()) return ErrorKind::bad_file_name_or_number;
+  if (split_path(name).last.find_first_of("*?") != std::string_view::npos) return ErrorKind::bad_file_name;
+  const auto found = files_.find(std::string(name));
+  if (found == files_.end()) return ErrorKind::path_not_found;
+  return std::unique_ptr<File>(std::make_unique<MemoryFileHandle>(*this, found->second, true));
+}
+
+Result<std::unique_ptr<File>> MemoryFileSystem::open_output(std::string_view name) {
+  outputs_opened_.emplace_back(name);
+  std::string& bytes = files_[std::string(name)];
+  bytes.clear();
+  return std::unique_ptr<File>(std::make_unique<MemoryFileHandle>(*this, bytes, false));
+}
+
+}  // namespace velmext::testing
