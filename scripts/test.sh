@@ -12,3 +12,6 @@ ctest --preset release -j "$jobs" --timeout 300
 cmake --preset sanitize
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs" --timeout 300
+
+# Fuzzing, bounded: about a minute for the three targets.
+bash scripts/fuzz.sh "${VELMEXT_FUZZ_SECONDS:-20}"

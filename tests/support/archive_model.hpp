@@ -1,0 +1,23 @@
+// What the tool must write for an entry, computed from the archive bytes
+// alone and independently of the tool's code: the reference for tests and
+// fuzzing.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace velmext::testing {
+
+// The entry count the archive declares: its byte 20 minus one (-1 when the
+// archive is shorter).
+int model_entry_count(const std::string& archive);
+
+// The bytes of output k: the 44-byte header for the format, then the
+// entry's bytes behind the signature of a Creative Voice File, if any, with
+// zeros past the archive's end.
+std::string model_output(const std::string& archive, int k, int channels, int rate, int bits);
+
+// The sample bytes output k receives.
+std::uint32_t model_data_size(const std::string& archive, int k);
+
+}  // namespace velmext::testing
