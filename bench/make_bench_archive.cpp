@@ -13,7 +13,8 @@ constexpr std::uint32_t entries = 254;
 constexpr std::uint32_t data_start = 32 * (entries + 1);
 
 void put_le24(std::vector<char>& bytes, std::size_t at, std::uint32_t value) {
-  for (int i = 0; i < 3; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFFU);
+  for (int i = 0; i < 3; ++i)
+    bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFFU);
 }
 
 // `length` bytes per entry, entry k starting `stride` bytes after entry k-1.

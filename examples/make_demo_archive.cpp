@@ -32,17 +32,26 @@ Bytes synthesize(double seconds, double (*frequency_at)(double t), double (*leve
 double fade(double x) { return std::min({1.0, x * 20.0, (1.0 - x) * 20.0}); }
 double decay(double x) { return std::min(1.0, x * 50.0) * std::exp(-4.0 * x); }
 
-Bytes tone() { return synthesize(0.5, [](double) { return 440.0; }, fade); }
-Bytes sweep() { return synthesize(0.7, [](double t) { return 200.0 + 2600.0 * t; }, fade); }
+Bytes tone() {
+  return synthesize(
+      0.5, [](double) { return 440.0; }, fade);
+}
+Bytes sweep() {
+  return synthesize(
+      0.7, [](double t) { return 200.0 + 2600.0 * t; }, fade);
+}
 Bytes chime() {
-  Bytes high = synthesize(0.6, [](double) { return 1318.5; }, decay);
-  const Bytes low = synthesize(0.6, [](double) { return 659.25; }, decay);
+  Bytes high = synthesize(
+      0.6, [](double) { return 1318.5; }, decay);
+  const Bytes low = synthesize(
+      0.6, [](double) { return 659.25; }, decay);
   for (std::size_t i = 0; i < high.size(); ++i) high[i] = static_cast<std::uint8_t>((high[i] + low[i]) / 2);
   return high;
 }
 
 void put_le(Bytes& bytes, std::size_t at, std::uint32_t value, int width) {
-  for (int i = 0; i < width; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
+  for (int i = 0; i < width; ++i)
+    bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 // A Creative Voice File: 26-byte header, one sound-data block, terminator.
@@ -50,15 +59,15 @@ Bytes as_voc(const Bytes& samples) {
   const std::string signature = "Creative Voice File\x1a";
   Bytes voc(signature.begin(), signature.end());
   voc.resize(26 + 6);
-  put_le(voc, 20, 26, 2);                                         // header size
-  put_le(voc, 22, 0x010A, 2);                                     // version 1.10
+  put_le(voc, 20, 26, 2);                                            // header size
+  put_le(voc, 22, 0x010A, 2);                                        // version 1.10
   put_le(voc, 24, static_cast<std::uint32_t>(~0x010A + 0x1234), 2);  // version check
-  voc[26] = 1;                                                    // sound data
+  voc[26] = 1;                                                       // sound data
   put_le(voc, 27, static_cast<std::uint32_t>(samples.size() + 2), 3);
-  voc[30] = static_cast<std::uint8_t>(256 - 1000000 / 22050);    // time constant
-  voc[31] = 0;                                                    // 8-bit unsigned PCM
+  voc[30] = static_cast<std::uint8_t>(256 - 1000000 / 22050);  // time constant
+  voc[31] = 0;                                                 // 8-bit unsigned PCM
   voc.insert(voc.end(), samples.begin(), samples.end());
-  voc.push_back(0);                                               // terminator
+  voc.push_back(0);  // terminator
   return voc;
 }
 
@@ -91,8 +100,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: make_demo_archive OUTPUT\n");
     return 2;
   }
-  const Bytes archive = build_archive({{"TONE440", tone()}, {"SWEEP", sweep()}, {"CHIME", chime()},
-                                       {"VOCTONE", as_voc(tone())}});
+  const Bytes archive = build_archive(
+      {{"TONE440", tone()}, {"SWEEP", sweep()}, {"CHIME", chime()}, {"VOCTONE", as_voc(tone())}});
   std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
   out.write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
   out.close();

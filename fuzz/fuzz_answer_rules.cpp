@@ -17,7 +17,8 @@ void check_answer(std::string_view line) {
   const bool quoted = start != std::string_view::npos && line[start] == '"';
   if (!quoted) {
     if (answer->find(',') != std::string::npos) std::abort();
-    if (!answer->empty() && (answer->back() == ' ' || (*answer)[0] == ' ' || (*answer)[0] == '\t')) std::abort();
+    if (!answer->empty() && (answer->back() == ' ' || (*answer)[0] == ' ' || (*answer)[0] == '\t'))
+      std::abort();
   } else if (answer->find('"') != std::string::npos) {
     std::abort();
   }

@@ -21,8 +21,8 @@ class File {
   virtual Status write_at(std::uint64_t offset, std::span<const std::byte> data) = 0;
   // Writes `length` bytes of `source` from `source_offset` at `target_offset`,
   // with zero bytes for the part that lies past the source's end.
-  virtual Status copy_from(File& source, std::uint64_t source_offset,
-                           std::uint64_t target_offset, std::uint64_t length) = 0;
+  virtual Status copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
+                           std::uint64_t length) = 0;
   // Closing a closed file does nothing.
   virtual Status close() = 0;
 };

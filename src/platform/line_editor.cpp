@@ -20,11 +20,16 @@ std::optional<Key> KeyDecoder::feed(unsigned char byte) {
     case State::ss3:
       state_ = State::plain;
       switch (byte) {
-        case 'H': return Key{KeyKind::home};
-        case 'F': return Key{KeyKind::end};
-        case 'C': return Key{KeyKind::right};
-        case 'D': return Key{KeyKind::left};
-        default: return std::nullopt;
+        case 'H':
+          return Key{KeyKind::home};
+        case 'F':
+          return Key{KeyKind::end};
+        case 'C':
+          return Key{KeyKind::right};
+        case 'D':
+          return Key{KeyKind::left};
+        default:
+          return std::nullopt;
       }
     case State::csi:
       if (byte >= 0x20 && byte <= 0x3F) {
@@ -59,24 +64,35 @@ std::optional<Key> KeyDecoder::finish_csi(unsigned char final_byte) {
   }
   if (!parameters_.empty()) return std::nullopt;
   switch (final_byte) {
-    case 'D': return Key{KeyKind::left};
-    case 'C': return Key{KeyKind::right};
-    case 'H': return Key{KeyKind::home};
-    case 'F': return Key{KeyKind::end};
-    default: return std::nullopt;
+    case 'D':
+      return Key{KeyKind::left};
+    case 'C':
+      return Key{KeyKind::right};
+    case 'H':
+      return Key{KeyKind::home};
+    case 'F':
+      return Key{KeyKind::end};
+    default:
+      return std::nullopt;
   }
 }
 
 EditStep LineEditor::apply(Key key) {
   EditStep step;
   switch (key.kind) {
-    case KeyKind::insert: step.echo = insert(key.byte); break;
-    case KeyKind::backspace: step.echo = erase_left(); break;
-    case KeyKind::delete_forward: step.echo = erase_here(); break;
+    case KeyKind::insert:
+      step.echo = insert(key.byte);
+      break;
+    case KeyKind::backspace:
+      step.echo = erase_left();
+      break;
+    case KeyKind::delete_forward:
+      step.echo = erase_here();
+      break;
     case KeyKind::left:
       if (cursor_ > 0) {
         --cursor_;
-        step.echo = "\b";
+        step.echo.push_back('\b');
       }
       break;
     case KeyKind::right:
@@ -108,25 +124,26 @@ std::string LineEditor::insert(char byte) {
   if (text_.size() >= max_length_) return "\a";
   text_.insert(cursor_, 1, byte);
   ++cursor_;
-  return std::string(1, byte) + tail_and_back(0);
+  return redraw(std::string_view(&byte, 1), 0);
 }
 
 std::string LineEditor::erase_left() {
   if (cursor_ == 0) return {};
   text_.erase(--cursor_, 1);
-  return "\b" + tail_and_back(1);
+  return redraw("\b", 1);
 }
 
 std::string LineEditor::erase_here() {
   if (cursor_ == text_.size()) return {};
   text_.erase(cursor_, 1);
-  return tail_and_back(1);
+  return redraw({}, 1);
 }
 
-// Rewrites the text behind the cursor, blanks out `blanks` stale cells, and
-// returns the cursor to where it was.
-std::string LineEditor::tail_and_back(std::size_t blanks) const {
-  std::string echo = text_.substr(cursor_);
+// After `lead`, rewrites the text behind the cursor, blanks out `blanks`
+// stale cells, and returns the cursor to where it was.
+std::string LineEditor::redraw(std::string_view lead, std::size_t blanks) const {
+  std::string echo(lead);
+  echo.append(text_, cursor_);
   echo.append(blanks, ' ');
   echo.append(text_.size() - cursor_ + blanks, '\b');
   return echo;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace velmext {
 
@@ -50,7 +51,7 @@ class LineEditor {
   std::string insert(char byte);
   std::string erase_left();
   std::string erase_here();
-  std::string tail_and_back(std::size_t blanks) const;
+  std::string redraw(std::string_view lead, std::size_t blanks) const;
 
   std::size_t max_length_;
   std::string text_;

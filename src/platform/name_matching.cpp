@@ -40,8 +40,7 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
   return p == pattern.size();
 }
 
-std::optional<std::string> pick_entry(std::span<const std::string> sorted_names,
-                                      std::string_view wanted) {
+std::optional<std::string> pick_entry(std::span<const std::string> sorted_names, std::string_view wanted) {
   if (std::binary_search(sorted_names.begin(), sorted_names.end(), wanted)) return std::string(wanted);
   const auto it = std::find_if(sorted_names.begin(), sorted_names.end(),
                                [&](const std::string& name) { return equal_ignoring_case(name, wanted); });

@@ -17,8 +17,7 @@ bool wildcard_match(std::string_view pattern, std::string_view name);
 
 // The entry of exactly `wanted`, or else the first, in byte order, that equals
 // it ignoring case. `sorted_names` is in byte order.
-std::optional<std::string> pick_entry(std::span<const std::string> sorted_names,
-                                      std::string_view wanted);
+std::optional<std::string> pick_entry(std::span<const std::string> sorted_names, std::string_view wanted);
 
 struct PathParts {
   std::string_view directory;  // up to and including the last "/", or empty

@@ -8,18 +8,18 @@
 namespace velmext {
 
 // Every error the tool can report; `none` is success.
-enum class [[nodiscard]] ErrorKind : std::uint8_t {
-  none,
-  bad_file_name,
-  bad_file_name_or_number,
-  device_unavailable,
-  path_file_access_error,
-  permission_denied,
-  path_not_found,
-  too_many_files,
-  disk_full,
-  device_io_error,
-  input_past_end_of_file,
+enum class [[nodiscard]] ErrorKind : std::uint8_t{
+    none,
+    bad_file_name,
+    bad_file_name_or_number,
+    device_unavailable,
+    path_file_access_error,
+    permission_denied,
+    path_not_found,
+    too_many_files,
+    disk_full,
+    device_io_error,
+    input_past_end_of_file,
 };
 
 using Status = ErrorKind;

@@ -1,12 +1,11 @@
 // The dialogue of the built tool over pipes: exact bytes and exit status.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-
-#include "case_name.hpp"
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "archive_builder.hpp"
+#include "case_name.hpp"
 #include "process.hpp"
 #include "temp_dir.hpp"
 #include "transcript.hpp"
@@ -37,7 +36,8 @@ class Dialogue : public ::testing::Test {
 TEST_F(Dialogue, CommandLineNameAndOptionAskNothing) {
   dir.write("talk", two_entry_archive());
   const Outcome run = run_tool({"talk", "/3"}, dir.path());
-  EXPECT_EQ(run.out, banner + extracting("TALK") + written({"TALK_1.wav", "TALK_2.wav"}) + summary(2, "TALK"));
+  EXPECT_EQ(run.out,
+            banner + extracting("TALK") + written({"TALK_1.wav", "TALK_2.wav"}) + summary(2, "TALK"));
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.err, "");
   EXPECT_TRUE(dir.exists("TALK_1.wav"));
@@ -55,7 +55,8 @@ TEST_F(Dialogue, NoWordsAsksForNameAndOption) {
 TEST_F(Dialogue, OptionWordBeforeNameIsExchanged) {
   dir.write("talk", two_entry_archive());
   const Outcome run = run_tool({"/2", "talk"}, dir.path());
-  EXPECT_EQ(run.out, banner + extracting("TALK") + written({"TALK_1.wav", "TALK_2.wav"}) + summary(2, "TALK"));
+  EXPECT_EQ(run.out,
+            banner + extracting("TALK") + written({"TALK_1.wav", "TALK_2.wav"}) + summary(2, "TALK"));
 }
 
 TEST_F(Dialogue, OptionAloneAsksForTheName) {
@@ -99,8 +100,8 @@ TEST_F(Dialogue, RejectedOptionAnswersAskAgainSilently) {
   for (const auto* line : {"", "0", "8", "12", "1x", "5.5", "  5"}) asked += answered(option_prompt, line);
   // The echo shows the line as typed, trailing blanks and all.
   asked.replace(asked.rfind("  5"), 3, "  5  ");
-  EXPECT_EQ(run.out, banner + option_menu + asked + extracting("TALK") + written({"TALK_1.wav", "TALK_2.wav"}) +
-                         summary(2, "TALK"));
+  EXPECT_EQ(run.out, banner + option_menu + asked + extracting("TALK") +
+                         written({"TALK_1.wav", "TALK_2.wav"}) + summary(2, "TALK"));
   EXPECT_EQ(read_file(dir / "TALK_1.wav").substr(22, 2), "\x02\x00"s);  // option 5: stereo
 }
 
@@ -127,7 +128,8 @@ TEST_F(Dialogue, ArchiveAnswerLosesOuterBlanksButKeepsQuotedOnes) {
 TEST_F(Dialogue, EmptyAnswerWithAFileHereIsABadFileNumber) {
   dir.write("something", "x");
   const Outcome run = run_tool({"/1"}, dir.path(), "\n");
-  EXPECT_EQ(run.out, banner + answered(archive_prompt, "") + failure_report("Bad file name or number", "1100:0020"));
+  EXPECT_EQ(run.out,
+            banner + answered(archive_prompt, "") + failure_report("Bad file name or number", "1100:0020"));
   EXPECT_EQ(run.exit_status, 255);
 }
 
@@ -173,8 +175,8 @@ TEST_P(NotAPlainFile, IsNotFound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NotAPlainFile,
-                         ::testing::Values(NotAFileCase{"Directory", "directory"}, NotAFileCase{"Fifo", "fifo"},
-                                           NotAFileCase{"Hidden", "hidden"},
+                         ::testing::Values(NotAFileCase{"Directory", "directory"},
+                                           NotAFileCase{"Fifo", "fifo"}, NotAFileCase{"Hidden", "hidden"},
                                            NotAFileCase{"DanglingLink", "dangling-link"}),
                          velmext::testing::CaseName{});
 
@@ -258,7 +260,8 @@ TEST_P(PipedLineEnds, EndALineOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, PipedLineEnds,
-                         ::testing::Values(LineEndCase{"LineFeed", "talk\n7\n"}, LineEndCase{"CarriageReturn", "talk\r7\r"},
+                         ::testing::Values(LineEndCase{"LineFeed", "talk\n7\n"},
+                                           LineEndCase{"CarriageReturn", "talk\r7\r"},
                                            LineEndCase{"CrLf", "talk\r\n7\r\n"},
                                            LineEndCase{"LastLineUnended", "talk\n7"}),
                          velmext::testing::CaseName{});
@@ -268,7 +271,8 @@ TEST_F(Dialogue, LongAnswerKeeps255BytesAndDropsTheRest) {
   dir.write(name, two_entry_archive());
   const Outcome run = run_tool({"/1"}, dir.path(), name + "tail that is dropped\n");
   // The 255-byte name has no room for "_1.wav": the host refuses it.
-  EXPECT_EQ(run.out, banner + answered(archive_prompt, name) + extracting(name) + lines({"Writing " + name + "_1.wav..."}) +
+  EXPECT_EQ(run.out, banner + answered(archive_prompt, name) + extracting(name) +
+                         lines({"Writing " + name + "_1.wav..."}) +
                          failure_report("Bad file name", "2200:0020"));
   EXPECT_EQ(run.exit_status, 255);
 }
@@ -276,7 +280,8 @@ TEST_F(Dialogue, LongAnswerKeeps255BytesAndDropsTheRest) {
 TEST_F(Dialogue, NulInATypedNameIsABadFileName) {
   dir.write("ta", two_entry_archive());
   const Outcome run = run_tool({"/1"}, dir.path(), "ta\0lk\n"s);
-  EXPECT_EQ(run.out, banner + answered(archive_prompt, "ta\0lk"s) + failure_report("Bad file name", "1100:0010"));
+  EXPECT_EQ(run.out,
+            banner + answered(archive_prompt, "ta\0lk"s) + failure_report("Bad file name", "1100:0010"));
   EXPECT_EQ(run.exit_status, 255);
 }
 
@@ -320,7 +325,9 @@ TEST_F(Dialogue, ArchiveLockedByAnotherProgramIsPermissionDenied) {
 TEST_F(Dialogue, HelpAndVersionSkipTheDialogue) {
   const Outcome help = run_tool({"--help"}, dir.path());
   EXPECT_EQ(help.exit_status, 0);
-  EXPECT_EQ(help.out.rfind("VELMEXT 1.0 - VELM speech archive extractor\r\n\r\nUsage: velmext [ARCHIVE] [/N]\r\n", 0), 0U);
+  EXPECT_EQ(help.out.rfind(
+                "VELMEXT 1.0 - VELM speech archive extractor\r\n\r\nUsage: velmext [ARCHIVE] [/N]\r\n", 0),
+            0U);
   EXPECT_EQ(run_tool({"-h"}, dir.path()).out, help.out);
   const Outcome version = run_tool({"--version"}, dir.path());
   EXPECT_EQ(version.out, lines({"VELMEXT 1.0 - VELM speech archive extractor"}));

@@ -50,16 +50,18 @@ class CopyBoundaries : public Extraction, public ::testing::WithParamInterface<S
 
 TEST_P(CopyBoundaries, OutputIsHeaderAndExactlyTheEntry) {
   const std::string data = pattern_bytes(GetParam().size, static_cast<unsigned>(GetParam().size));
-  const std::string archive = ArchiveBuilder(2).append("padding").add_entry(1, data).append("trailer").bytes();
+  const std::string archive =
+      ArchiveBuilder(2).append("padding").add_entry(1, data).append("trailer").bytes();
   const Outcome run = extract(archive);
   ASSERT_EQ(run.exit_status, 0) << run.out;
   EXPECT_EQ(output(1), wav1(data));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, CopyBoundaries,
-                         ::testing::Values(SizeCase{"Empty", 0}, SizeCase{"One", 1}, SizeCase{"JustUnderABlock", 254},
-                                           SizeCase{"OneBlock", 255}, SizeCase{"BlockAndOne", 256},
-                                           SizeCase{"TwoBlocks", 510}, SizeCase{"Large", 300000}),
+                         ::testing::Values(SizeCase{"Empty", 0}, SizeCase{"One", 1},
+                                           SizeCase{"JustUnderABlock", 254}, SizeCase{"OneBlock", 255},
+                                           SizeCase{"BlockAndOne", 256}, SizeCase{"TwoBlocks", 510},
+                                           SizeCase{"Large", 300000}),
                          CaseName{});
 
 struct SignatureCase {
@@ -76,23 +78,28 @@ TEST_P(CreativeVoiceSignature, OnlyTheExactSignatureIsLeftOut) {
   EXPECT_EQ(output(1), wav1(GetParam().samples));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Entries, CreativeVoiceSignature,
-    ::testing::Values(SignatureCase{"SignatureOnly", signature, ""},
-                      SignatureCase{"SignatureAndOneByte", signed_with("X"), "X"},
-                      SignatureCase{"OtherLetterCase", "creative voice file!", "creative voice file!"},
-                      SignatureCase{"OneByteLate", std::string(" ").append(signature), std::string(" ").append(signature)},
-                      SignatureCase{"WholeVocKeepsItsHeaderTail",
-                                    signed_with("\x1a\x1a\x00\x0a\x01\x29\x11" "\x01\x05\x00\x00\xa6\x00" "abc\x00"s),
-                                    "\x1a\x1a\x00\x0a\x01\x29\x11" "\x01\x05\x00\x00\xa6\x00" "abc\x00"s}),
-    CaseName{});
+INSTANTIATE_TEST_SUITE_P(Entries, CreativeVoiceSignature,
+                         ::testing::Values(SignatureCase{"SignatureOnly", signature, ""},
+                                           SignatureCase{"SignatureAndOneByte", signed_with("X"), "X"},
+                                           SignatureCase{"OtherLetterCase", "creative voice file!",
+                                                         "creative voice file!"},
+                                           SignatureCase{"OneByteLate", std::string(" ").append(signature),
+                                                         std::string(" ").append(signature)},
+                                           SignatureCase{"WholeVocKeepsItsHeaderTail",
+                                                         signed_with("\x1a\x1a\x00\x0a\x01\x29\x11"
+                                                                     "\x01\x05\x00\x00\xa6\x00"
+                                                                     "abc\x00"s),
+                                                         "\x1a\x1a\x00\x0a\x01\x29\x11"
+                                                         "\x01\x05\x00\x00\xa6\x00"
+                                                         "abc\x00"s}),
+                         CaseName{});
 
 TEST_F(Extraction, EntryRunningPastTheEndGetsZeros) {
   ArchiveBuilder archive(3);
   archive.set_record(1, 0, 0).set_record(2, 0, 0);
   const std::uint32_t start = archive.size();
   archive.append("tail!");
-  archive.set_record(1, start, 105);                   // 100 bytes past the end
+  archive.set_record(1, start, 105);                  // 100 bytes past the end
   archive.set_record(2, archive.size() + 1000, 300);  // wholly beyond it
   ASSERT_EQ(extract(archive.bytes()).exit_status, 0);
   EXPECT_EQ(output(1), wav1("tail!" + std::string(100, '\0')));
@@ -103,7 +110,10 @@ TEST_F(Extraction, ShortEntryBeforeAVocFileGetsAnEmptyOutput) {
   // Entry 1 is empty and sits right where entry 2, a Creative Voice File,
   // begins: its 19 compared bytes spell the signature.
   ArchiveBuilder archive(3);
-  const std::string voc = signed_with("\x1a\x1a\x00\x0a\x01\x29\x11" "\x01\x03\x00\x00\xa6\x00" "z"s);
+  const std::string voc = signed_with(
+      "\x1a\x1a\x00\x0a\x01\x29\x11"
+      "\x01\x03\x00\x00\xa6\x00"
+      "z"s);
   archive.add_entry(2, voc);
   archive.set_record(1, archive.size() - static_cast<std::uint32_t>(voc.size()), 5);
   ASSERT_EQ(extract(archive.bytes()).exit_status, 0);
@@ -114,7 +124,9 @@ TEST_F(Extraction, ShortEntryBeforeAVocFileGetsAnEmptyOutput) {
 TEST_F(Extraction, ExistingOutputsAreReplacedWhole) {
   dir.write("TALK_1.wav", std::string(5000, 'L'));  // longer than the new output
   dir.write("TALK_2.wav", "short");
-  ASSERT_EQ(extract(ArchiveBuilder(3).add_entry(1, "one").add_entry(2, std::string(600, 'g')).bytes()).exit_status, 0);
+  ASSERT_EQ(
+      extract(ArchiveBuilder(3).add_entry(1, "one").add_entry(2, std::string(600, 'g')).bytes()).exit_status,
+      0);
   EXPECT_EQ(output(1), wav1("one"));
   EXPECT_EQ(output(2), wav1(std::string(600, 'g')));
 }
@@ -153,7 +165,8 @@ TEST_F(Extraction, OutputNameThatIsADirectoryStopsTheRun) {
   std::filesystem::create_directory(dir / "TALK_2.wav");
   const Outcome run = extract(two_entries());
   EXPECT_EQ(run.exit_status, 255);
-  EXPECT_TRUE(ends_with(run.out, lines({"Writing TALK_2.wav..."}) + failure_report("Path/File access error", "2200:0020")));
+  EXPECT_TRUE(ends_with(
+      run.out, lines({"Writing TALK_2.wav..."}) + failure_report("Path/File access error", "2200:0020")));
   EXPECT_EQ(output(1), wav1("first"));
 }
 
@@ -210,7 +223,8 @@ TEST_F(Extraction, FullDiskStopsTheRunAndKeepsEarlierOutputs) {
   std::filesystem::create_symlink("/dev/full", dir / "TALK_2.wav");
   const Outcome run = extract(two_entries());
   EXPECT_EQ(run.exit_status, 255);
-  EXPECT_TRUE(ends_with(run.out, lines({"Writing TALK_2.wav..."}) + failure_report("Disk full", "2200:0040")));
+  EXPECT_TRUE(
+      ends_with(run.out, lines({"Writing TALK_2.wav..."}) + failure_report("Disk full", "2200:0040")));
   EXPECT_EQ(output(1), wav1("first"));
 }
 

@@ -32,7 +32,8 @@ std::string damaged_archive(std::size_t size, std::mt19937& random) {
 
 void expect_outputs_follow_the_model(const TempDir& dir, const std::string& archive) {
   for (int k = 1; k <= model_entry_count(archive); ++k) {
-    ASSERT_EQ(dir.read("A_" + std::to_string(k) + ".wav"), model_output(archive, k, 1, 11025, 8)) << "entry " << k;
+    ASSERT_EQ(dir.read("A_" + std::to_string(k) + ".wav"), model_output(archive, k, 1, 11025, 8))
+        << "entry " << k;
   }
   EXPECT_FALSE(dir.exists("A_" + std::to_string(std::max(model_entry_count(archive), 0) + 1) + ".wav"));
 }
@@ -58,10 +59,10 @@ TEST(DamagedArchives, EverySizeFromEmptyUpIsExtractedByTheRule) {
 TEST(DamagedArchives, RecordsPointingAtTheDirectoryAndBeyond) {
   TempDir dir;
   ArchiveBuilder archive(5);
-  archive.set_record(1, 0, 100);                // the header and the directory itself
-  archive.set_record(2, 16777215, 16);          // the last possible offset
-  archive.set_record(3, 60, 4000);              // across everything
-  archive.set_record(4, 150, 0);                // empty, past the end
+  archive.set_record(1, 0, 100);        // the header and the directory itself
+  archive.set_record(2, 16777215, 16);  // the last possible offset
+  archive.set_record(3, 60, 4000);      // across everything
+  archive.set_record(4, 150, 0);        // empty, past the end
   archive.poke(20, 5);
   dir.write("a", archive.bytes());
   const Outcome run = run_tool({"a", "/1"}, dir.path());
@@ -89,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(Names, OddNames,
                          ::testing::Values(NameCase{"ControlBytes", "t\x01k\x1b", "T\x01K\x1b_1.wav"},
                                            NameCase{"NotUtf8", "\xff\xfe\xe9", "\xff\xfe\xe9_1.wav"},
                                            NameCase{"Utf8", "r\xc3\xa9plique", "R\xc3\xa9PLIQUE_1.wav"},
-                                           NameCase{"Long", std::string(240, 'n'), std::string(240, 'N') + "_1.wav"}),
+                                           NameCase{"Long", std::string(240, 'n'),
+                                                    std::string(240, 'N') + "_1.wav"}),
                          CaseName{});
 
 TEST(OddNames, OverlongNamesAreRefused) {

@@ -2,12 +2,11 @@
 // mode afterwards. Runs the built binary on a pseudo-terminal.
 #include <gtest/gtest.h>
 
-#include "case_name.hpp"
-
 #include <csignal>
 #include <thread>
 
 #include "archive_builder.hpp"
+#include "case_name.hpp"
 #include "process.hpp"
 #include "temp_dir.hpp"
 #include "transcript.hpp"
@@ -22,7 +21,8 @@ constexpr std::string_view clear_screen = "\x1b[H\x1b[2J";
 // The terminal turns each LF into CR LF on output; undo that to see the
 // bytes the tool wrote.
 std::string as_written(std::string text) {
-  for (auto at = text.find("\r\r\n"); at != std::string::npos; at = text.find("\r\r\n", at)) text.erase(at, 1);
+  for (auto at = text.find("\r\r\n"); at != std::string::npos; at = text.find("\r\r\n", at))
+    text.erase(at, 1);
   return text;
 }
 
@@ -42,16 +42,18 @@ class Terminal : public ::testing::Test {
 TEST_F(Terminal, EditedAnswersDriveAWholeRun) {
   PtySession tool({}, dir.path());
   ASSERT_TRUE(tool.wait_for(archive_prompt));
-  tool.send("tlk\x1b[D\x1b[D" "a\r");
+  tool.send(
+      "tlk\x1b[D\x1b[D"
+      "a\r");
   ASSERT_TRUE(tool.wait_for(option_prompt));
   tool.send("9\r");  // refused: asked again
   ASSERT_TRUE(tool.wait_for("9\r\r\n" + option_prompt));
   tool.send("\x1b[A4\r");
   EXPECT_EQ(tool.wait_exit(), 0);
-  EXPECT_EQ(as_written(tool.output()),
-            std::string(clear_screen) + banner + archive_prompt + "tlk\b\balk\b\blk\r\n" + option_menu +
-                option_prompt + "9\r\n" + option_prompt + "4\r\n" + extracting("talk") +
-                lines({"Writing talk_1.wav..."}) + summary(1, "talk"));
+  EXPECT_EQ(as_written(tool.output()), std::string(clear_screen) + banner + archive_prompt +
+                                           "tlk\b\balk\b\blk\r\n" + option_menu + option_prompt + "9\r\n" +
+                                           option_prompt + "4\r\n" + extracting("talk") +
+                                           lines({"Writing talk_1.wav..."}) + summary(1, "talk"));
   EXPECT_TRUE(tool.terminal_restored());
   EXPECT_EQ(dir.read("talk_1.wav").substr(44), "samples");
 }

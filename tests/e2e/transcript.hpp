@@ -15,18 +15,18 @@ inline std::string lines(std::initializer_list<std::string_view> texts) {
 }
 
 inline const std::string banner = lines({"VELMEXT 1.0 - VELM speech archive extractor", "",
-                                         "Report problems through the project's issue tracker (see README).", "",
-                                         "Please refer to readme before using the program!", ""});
+                                         "Report problems through the project's issue tracker (see README).",
+                                         "", "Please refer to readme before using the program!", ""});
 
-inline const std::string option_menu =
-    lines({"", "Recommended for speech files from \\snds\\ directory:",
-           "         1) 8 bit mono, unsigned, sampling rate: 11025 hz",
-           "         2) 8 bit stereo, unsigned, sampling rate: 5500 hz",
-           "         3) 16 bit mono, unsigned, sampling rate: 5500 hz", "Recommended for all other speech files:",
-           "         4) 8 bit, mono, unsigned, sampling rate: 22050 hz",
-           "         5) 8 bit, stereo, unsigned, sampling rate: 11025 hz",
-           "         6) 16 bit, mono, unsigned, sampling rate: 11025 hz",
-           "         7) 16 bit, stereo, unsigned, sampling rate: 5500 hz", ""});
+inline const std::string option_menu = lines(
+    {"", "Recommended for speech files from \\snds\\ directory:",
+     "         1) 8 bit mono, unsigned, sampling rate: 11025 hz",
+     "         2) 8 bit stereo, unsigned, sampling rate: 5500 hz",
+     "         3) 16 bit mono, unsigned, sampling rate: 5500 hz",
+     "Recommended for all other speech files:", "         4) 8 bit, mono, unsigned, sampling rate: 22050 hz",
+     "         5) 8 bit, stereo, unsigned, sampling rate: 11025 hz",
+     "         6) 16 bit, mono, unsigned, sampling rate: 11025 hz",
+     "         7) 16 bit, stereo, unsigned, sampling rate: 5500 hz", ""});
 
 inline const std::string archive_prompt = "Enter VELM file to extract from: ";
 inline const std::string option_prompt = "Select options for .wav files to extract: ";

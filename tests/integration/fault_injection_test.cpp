@@ -147,7 +147,8 @@ TEST_F(FaultInjection, EveryFailedOperationEndsTheRunCleanly) {
         if (j < begun) {
           EXPECT_EQ(dir_.read(output_name(j)), golden[static_cast<std::size_t>(j - 1)]) << "entry " << j;
         } else if (j == begun && exists) {
-          EXPECT_EQ(golden[static_cast<std::size_t>(j - 1)].rfind(dir_.read(output_name(j)), 0), 0U) << "entry " << j;
+          EXPECT_EQ(golden[static_cast<std::size_t>(j - 1)].rfind(dir_.read(output_name(j)), 0), 0U)
+              << "entry " << j;
         } else {
           EXPECT_FALSE(exists) << "entry " << j;
         }

@@ -7,7 +7,8 @@ namespace velmext::testing {
 namespace {
 
 void put_le(std::string& bytes, std::size_t at, std::uint32_t value, int width) {
-  for (int i = 0; i < width; ++i) bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFFU);
+  for (int i = 0; i < width; ++i)
+    bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFFU);
 }
 
 std::string le(std::uint32_t value, int width) {
@@ -50,7 +51,8 @@ ArchiveBuilder& ArchiveBuilder::poke(std::size_t offset, unsigned char byte) {
 
 std::uint32_t u32_at(std::string_view bytes, std::size_t offset) {
   std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<unsigned char>(bytes[offset + static_cast<std::size_t>(i)]);
+  for (int i = 3; i >= 0; --i)
+    value = value << 8 | static_cast<unsigned char>(bytes[offset + static_cast<std::size_t>(i)]);
   return value;
 }
 
@@ -63,8 +65,8 @@ std::string expected_header(int channels, int rate, int bits, std::uint32_t data
   const auto align = static_cast<std::uint32_t>(channels * bits / 8);
   return "RIFF" + le(36 + data_size, 4) + "WAVE" + "fmt " + le(16, 4) + le(1, 2) +
          le(static_cast<std::uint32_t>(channels), 2) + le(static_cast<std::uint32_t>(rate), 4) +
-         le(static_cast<std::uint32_t>(rate) * align, 4) + le(align, 2) + le(static_cast<std::uint32_t>(bits), 2) +
-         "data" + le(data_size, 4);
+         le(static_cast<std::uint32_t>(rate) * align, 4) + le(align, 2) +
+         le(static_cast<std::uint32_t>(bits), 2) + "data" + le(data_size, 4);
 }
 
 std::string pattern_bytes(std::size_t size, unsigned seed) {

@@ -21,9 +21,7 @@ namespace velmext::testing {
 // Shows a table case by its name in test output; test files bring it into
 // their own namespace with a using-declaration so that lookup finds it.
 template <class Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out) {
-  *out << c.name;
-}
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 }  // namespace velmext::testing

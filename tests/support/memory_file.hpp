@@ -23,7 +23,8 @@ class MemoryFile final : public File {
     return ErrorKind::none;
   }
   Status write_at(std::uint64_t offset, std::span<const std::byte> data) override {
-    if (bytes_.size() < offset + data.size()) bytes_.resize(static_cast<std::size_t>(offset + data.size()), '\0');
+    if (bytes_.size() < offset + data.size())
+      bytes_.resize(static_cast<std::size_t>(offset + data.size()), '\0');
     std::memcpy(bytes_.data() + offset, data.data(), data.size());
     return ErrorKind::none;
   }

@@ -40,7 +40,8 @@ class MemoryFileSystem::MemoryFileHandle final : public File {
       owner_.archive_written_ = true;
       return ErrorKind::path_file_access_error;
     }
-    if (bytes_.size() < offset + data.size()) bytes_.resize(static_cast<std::size_t>(offset + data.size()), '\0');
+    if (bytes_.size() < offset + data.size())
+      bytes_.resize(static_cast<std::size_t>(offset + data.size()), '\0');
     std::memcpy(bytes_.data() + offset, data.data(), data.size());
     return ErrorKind::none;
   }

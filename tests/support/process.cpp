@@ -1,15 +1,16 @@
 #include "process.hpp"
 
-#include <array>
-#include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <stdexcept>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <stdexcept>
 
 #ifndef VELMEXT_TOOL_PATH
 #error "VELMEXT_TOOL_PATH must name the built tool"
@@ -89,9 +90,11 @@ enum class Sink { pipe, file, closed_pipe, pipe_unprivileged };
 constexpr uid_t nobody = 65534;
 
 Outcome run_with(const std::vector<std::string>& args, const std::filesystem::path& directory,
-                 std::string_view input, Sink sink, const std::string& output_file, std::chrono::seconds limit) {
+                 std::string_view input, Sink sink, const std::string& output_file,
+                 std::chrono::seconds limit) {
   std::array<int, 2> in{}, out{}, err{};
-  if (pipe2(in.data(), O_CLOEXEC) != 0 || pipe2(out.data(), O_CLOEXEC) != 0 || pipe2(err.data(), O_CLOEXEC) != 0) {
+  if (pipe2(in.data(), O_CLOEXEC) != 0 || pipe2(out.data(), O_CLOEXEC) != 0 ||
+      pipe2(err.data(), O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
   if (sink == Sink::closed_pipe) {
@@ -108,7 +111,8 @@ Outcome run_with(const std::vector<std::string>& args, const std::filesystem::pa
       dup2(out[1], 1);
     }
     dup2(err[1], 2);
-    if (sink == Sink::pipe_unprivileged && geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(125);
+    if (sink == Sink::pipe_unprivileged && geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
+      _exit(125);
     exec_in(directory, args);
   }
   close(in[0]);
@@ -141,7 +145,8 @@ Outcome run_tool_unprivileged(const std::vector<std::string>& args, const std::f
   return run_with(args, directory, {}, Sink::pipe_unprivileged, {}, std::chrono::seconds(60));
 }
 
-Outcome run_tool_into_closed_pipe(const std::vector<std::string>& args, const std::filesystem::path& directory) {
+Outcome run_tool_into_closed_pipe(const std::vector<std::string>& args,
+                                  const std::filesystem::path& directory) {
   return run_with(args, directory, {}, Sink::closed_pipe, {}, std::chrono::seconds(60));
 }
 

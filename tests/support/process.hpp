@@ -35,7 +35,8 @@ Outcome run_tool_to_file(const std::vector<std::string>& args, const std::filesy
 Outcome run_tool_unprivileged(const std::vector<std::string>& args, const std::filesystem::path& directory);
 
 // Same, with standard output a pipe whose reader has gone.
-Outcome run_tool_into_closed_pipe(const std::vector<std::string>& args, const std::filesystem::path& directory);
+Outcome run_tool_into_closed_pipe(const std::vector<std::string>& args,
+                                  const std::filesystem::path& directory);
 
 // The tool on a pseudo-terminal: standard input and output both terminals.
 class PtySession {

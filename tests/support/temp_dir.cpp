@@ -1,10 +1,11 @@
 #include "temp_dir.hpp"
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <vector>
 
 namespace velmext::testing {

@@ -1,8 +1,8 @@
+#include "run/answer_rules.hpp"
+
 #include <gtest/gtest.h>
 
 #include "case_name.hpp"
-
-#include "run/answer_rules.hpp"
 
 namespace velmext {
 namespace {
@@ -29,24 +29,22 @@ TEST_P(ParseAnswer, FollowsTheAnswerRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, ParseAnswer,
-    ::testing::Values(
-        AnswerCase{"Empty", "", true, ""},
-        AnswerCase{"Plain", "talk", true, "talk"},
-        AnswerCase{"CaseKept", "TaLk.Dat", true, "TaLk.Dat"},
-        AnswerCase{"BlanksAroundDropped", "   5   ", true, "5"},
-        AnswerCase{"LeadingTabsDropped", "\t\t5", true, "5"},
-        AnswerCase{"TrailingTabKept", "5\t", true, "5\t"},
-        AnswerCase{"InnerBlanksKept", " my talk  ", true, "my talk"},
-        AnswerCase{"Quoted", "\"5\"", true, "5"},
-        AnswerCase{"QuotedKeepsBlanksAndCommas", "  \" a, b \"  ", true, " a, b "},
-        AnswerCase{"QuoteWithoutEnd", "\"open, end ", true, "open, end "},
-        AnswerCase{"EmptyQuotes", "\"\"", true, ""},
-        AnswerCase{"CommaSplits", "5,6", false, ""},
-        AnswerCase{"TrailingComma", "5,", false, ""},
-        AnswerCase{"LeadingComma", ",5", false, ""},
-        AnswerCase{"TextAfterQuote", "\"5\"x", false, ""},
-        AnswerCase{"CommaAfterQuote", "\"5\" ,", false, ""},
-        AnswerCase{"QuoteInsideIsText", "ab\"c", true, "ab\"c"}),
+    ::testing::Values(AnswerCase{"Empty", "", true, ""}, AnswerCase{"Plain", "talk", true, "talk"},
+                      AnswerCase{"CaseKept", "TaLk.Dat", true, "TaLk.Dat"},
+                      AnswerCase{"BlanksAroundDropped", "   5   ", true, "5"},
+                      AnswerCase{"LeadingTabsDropped", "\t\t5", true, "5"},
+                      AnswerCase{"TrailingTabKept", "5\t", true, "5\t"},
+                      AnswerCase{"InnerBlanksKept", " my talk  ", true, "my talk"},
+                      AnswerCase{"Quoted", "\"5\"", true, "5"},
+                      AnswerCase{"QuotedKeepsBlanksAndCommas", "  \" a, b \"  ", true, " a, b "},
+                      AnswerCase{"QuoteWithoutEnd", "\"open, end ", true, "open, end "},
+                      AnswerCase{"EmptyQuotes", "\"\"", true, ""},
+                      AnswerCase{"CommaSplits", "5,6", false, ""},
+                      AnswerCase{"TrailingComma", "5,", false, ""},
+                      AnswerCase{"LeadingComma", ",5", false, ""},
+                      AnswerCase{"TextAfterQuote", "\"5\"x", false, ""},
+                      AnswerCase{"CommaAfterQuote", "\"5\" ,", false, ""},
+                      AnswerCase{"QuoteInsideIsText", "ab\"c", true, "ab\"c"}),
     velmext::testing::CaseName{});
 
 }  // namespace

@@ -1,8 +1,8 @@
+#include "run/command_line.hpp"
+
 #include <gtest/gtest.h>
 
 #include "case_name.hpp"
-
-#include "run/command_line.hpp"
 
 namespace velmext {
 namespace {
@@ -29,22 +29,20 @@ using namespace std::string_view_literals;
 
 INSTANTIATE_TEST_SUITE_P(
     Tails, SplitCommandTail,
-    ::testing::Values(
-        SplitCase{"Empty", "", "", ""},
-        SplitCase{"BlanksOnly", "    ", "", ""},
-        SplitCase{"NameAndOption", "speech.dat /3", "SPEECH.DAT", "/3"},
-        SplitCase{"OptionFirstIsExchanged", "/3 SPEECH.DAT", "SPEECH.DAT", "/3"},
-        SplitCase{"OptionAlone", "/3", "", "/3"},
-        SplitCase{"RepeatedAndTrailingBlanks", "SPEECH.DAT     /3   ", "SPEECH.DAT", "/3"},
-        SplitCase{"LeadingBlanksDropped", "   talk /3", "TALK", "/3"},
-        SplitCase{"ThirdWordGluedOn", "SPEECH.DAT /3 X", "SPEECH.DAT", "/3X"},
-        SplitCase{"ABC", "A B C", "A", "BC"},
-        SplitCase{"TwoOptionWords", "/5 /3", "/3", "/5"},
-        SplitCase{"TabIsNoSeparator", "SPEECH.DAT\t/3", "SPEECH.DAT\t/3", ""},
-        SplitCase{"LeadingTabStays", "\ttalk", "\tTALK", ""},
-        SplitCase{"OnlyAsciiLettersCapitalised", "d\xe9mo-\xc3\xa4z_9", "D\xe9MO-\xc3\xa4Z_9", ""},
-        SplitCase{"NulEndsTheTail", "talk\0 /3"sv, "TALK", ""},
-        SplitCase{"DirectoryPartKept", "snds/talk.dat /2", "SNDS/TALK.DAT", "/2"}),
+    ::testing::Values(SplitCase{"Empty", "", "", ""}, SplitCase{"BlanksOnly", "    ", "", ""},
+                      SplitCase{"NameAndOption", "speech.dat /3", "SPEECH.DAT", "/3"},
+                      SplitCase{"OptionFirstIsExchanged", "/3 SPEECH.DAT", "SPEECH.DAT", "/3"},
+                      SplitCase{"OptionAlone", "/3", "", "/3"},
+                      SplitCase{"RepeatedAndTrailingBlanks", "SPEECH.DAT     /3   ", "SPEECH.DAT", "/3"},
+                      SplitCase{"LeadingBlanksDropped", "   talk /3", "TALK", "/3"},
+                      SplitCase{"ThirdWordGluedOn", "SPEECH.DAT /3 X", "SPEECH.DAT", "/3X"},
+                      SplitCase{"ABC", "A B C", "A", "BC"}, SplitCase{"TwoOptionWords", "/5 /3", "/3", "/5"},
+                      SplitCase{"TabIsNoSeparator", "SPEECH.DAT\t/3", "SPEECH.DAT\t/3", ""},
+                      SplitCase{"LeadingTabStays", "\ttalk", "\tTALK", ""},
+                      SplitCase{"OnlyAsciiLettersCapitalised", "d\xe9mo-\xc3\xa4z_9", "D\xe9MO-\xc3\xa4Z_9",
+                                ""},
+                      SplitCase{"NulEndsTheTail", "talk\0 /3"sv, "TALK", ""},
+                      SplitCase{"DirectoryPartKept", "snds/talk.dat /2", "SNDS/TALK.DAT", "/2"}),
     velmext::testing::CaseName{});
 
 struct OptionCase {
@@ -66,14 +64,13 @@ TEST_P(CheckOptionWord, GivesTheCodeInTheSecondByte) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Words, CheckOptionWord,
-    ::testing::Values(OptionCase{"Slash1", "/1", '1'}, OptionCase{"Slash7", "/7", '7'},
-                      OptionCase{"Dash5", "-5", '5'}, OptionCase{"Letter5", "X5", '5'},
-                      OptionCase{"Slash0", "/0", 0}, OptionCase{"Slash8", "/8", 0},
-                      OptionCase{"SlashA", "/A", 0}, OptionCase{"Empty", "", 0},
-                      OptionCase{"OneByte", "3", 0}, OptionCase{"ThreeBytes", "/3X", 0}),
-    velmext::testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Words, CheckOptionWord,
+                         ::testing::Values(OptionCase{"Slash1", "/1", '1'}, OptionCase{"Slash7", "/7", '7'},
+                                           OptionCase{"Dash5", "-5", '5'}, OptionCase{"Letter5", "X5", '5'},
+                                           OptionCase{"Slash0", "/0", 0}, OptionCase{"Slash8", "/8", 0},
+                                           OptionCase{"SlashA", "/A", 0}, OptionCase{"Empty", "", 0},
+                                           OptionCase{"OneByte", "3", 0}, OptionCase{"ThreeBytes", "/3X", 0}),
+                         velmext::testing::CaseName{});
 
 TEST(JoinArguments, JoinsWithSingleBlanks) {
   const std::vector<std::string_view> none;

@@ -1,8 +1,8 @@
+#include "archive/directory.hpp"
+
 #include <gtest/gtest.h>
 
 #include "case_name.hpp"
-
-#include "archive/directory.hpp"
 #include "memory_file.hpp"
 
 namespace velmext {
@@ -41,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
         RecordCase{"AllZero", {0, 0, 0, 0, 0, 0, 0, 0}, 0, 0, 0},
         RecordCase{"Largest", {0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0}, 0, 16777215, 33554430},
         RecordCase{"OtherBytesIgnored", {0x20, 0, 0, 0, 0x03, 0, 0, 0}, 0xAB, 32, 35},
-        RecordCase{"ByteOrder", {0x01, 0x02, 0x03, 0, 0x04, 0x05, 0x06, 0}, 0, 0x030201, 0x030201 + 0x060504}),
+        RecordCase{
+            "ByteOrder", {0x01, 0x02, 0x03, 0, 0x04, 0x05, 0x06, 0}, 0, 0x030201, 0x030201 + 0x060504}),
     velmext::testing::CaseName{});
 
 struct CountCase {

@@ -1,8 +1,8 @@
+#include "platform/line_editor.hpp"
+
 #include <gtest/gtest.h>
 
 #include "case_name.hpp"
-
-#include "platform/line_editor.hpp"
 
 namespace velmext {
 namespace {
@@ -50,11 +50,12 @@ using namespace std::string_view_literals;
 INSTANTIATE_TEST_SUITE_P(
     Keys, LineEditing,
     ::testing::Values(
-        EditCase{"Plain", "talk\r", "talk"},
-        EditCase{"LineFeedEnds", "talk\n", "talk"},
-        EditCase{"BackspaceDel", "tallk\x7f\x7fk\r", "talk"},
-        EditCase{"BackspaceCtrlH", "tax\bk\r", "tak"},
-        EditCase{"BackspaceAtStartDoesNothing", "\x7f" "a\r", "a"},
+        EditCase{"Plain", "talk\r", "talk"}, EditCase{"LineFeedEnds", "talk\n", "talk"},
+        EditCase{"BackspaceDel", "tallk\x7f\x7fk\r", "talk"}, EditCase{"BackspaceCtrlH", "tax\bk\r", "tak"},
+        EditCase{"BackspaceAtStartDoesNothing",
+                 "\x7f"
+                 "a\r",
+                 "a"},
         EditCase{"LeftThenInsert", "tlk\x1b[D\x1b[Da\r", "talk"},
         EditCase{"HomeInsert", "alk\x1b[Ht\r", "talk"},
         EditCase{"HomeVariants", "c\x1b[1~b\x1bOHa\x1b[7~_\r", "_abc"},

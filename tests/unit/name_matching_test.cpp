@@ -1,15 +1,14 @@
+#include "platform/name_matching.hpp"
+
 #include <gtest/gtest.h>
 
-#include "case_name.hpp"
-
+#include <cerrno>
 #include <string>
 #include <vector>
 
-#include "platform/name_matching.hpp"
+#include "case_name.hpp"
 #include "platform/posix/errno_map.hpp"
 #include "platform/posix/posix_file_system.hpp"
-
-#include <cerrno>
 
 namespace velmext {
 namespace {
@@ -29,21 +28,20 @@ TEST_P(Wildcards, MatchIgnoringCase) {
   EXPECT_EQ(wildcard_match(GetParam().pattern, GetParam().file), GetParam().matches);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Patterns, Wildcards,
-    ::testing::Values(WildcardCase{"Exact", "talk", "talk", true},
-                      WildcardCase{"CaseIgnored", "TALK", "talk", true},
-                      WildcardCase{"NonAsciiCaseCounts", "\xc3\x84", "\xc3\xa4", false},
-                      WildcardCase{"EmptyMatchesAll", "", "anything", true},
-                      WildcardCase{"StarAll", "*", "a.b.c", true},
-                      WildcardCase{"StarCrossesPeriods", "t*k", "ta.lk", true},
-                      WildcardCase{"StarEmptyRun", "talk*", "talk", true},
-                      WildcardCase{"QuestionOne", "t?lk", "talk", true},
-                      WildcardCase{"QuestionNotZero", "talk?", "talk", false},
-                      WildcardCase{"Backtracks", "*a*b", "xaxxab", true},
-                      WildcardCase{"NoMatch", "*.dat", "talk.wav", false},
-                      WildcardCase{"Prefix", "tal", "talk", false}),
-    velmext::testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Patterns, Wildcards,
+                         ::testing::Values(WildcardCase{"Exact", "talk", "talk", true},
+                                           WildcardCase{"CaseIgnored", "TALK", "talk", true},
+                                           WildcardCase{"NonAsciiCaseCounts", "\xc3\x84", "\xc3\xa4", false},
+                                           WildcardCase{"EmptyMatchesAll", "", "anything", true},
+                                           WildcardCase{"StarAll", "*", "a.b.c", true},
+                                           WildcardCase{"StarCrossesPeriods", "t*k", "ta.lk", true},
+                                           WildcardCase{"StarEmptyRun", "talk*", "talk", true},
+                                           WildcardCase{"QuestionOne", "t?lk", "talk", true},
+                                           WildcardCase{"QuestionNotZero", "talk?", "talk", false},
+                                           WildcardCase{"Backtracks", "*a*b", "xaxxab", true},
+                                           WildcardCase{"NoMatch", "*.dat", "talk.wav", false},
+                                           WildcardCase{"Prefix", "tal", "talk", false}),
+                         velmext::testing::CaseName{});
 
 TEST(PickEntry, PrefersTheExactNameThenTheFirstInByteOrder) {
   const std::vector<std::string> names{"TALK", "Talk", "tALK", "talk", "zzz"};
@@ -87,21 +85,22 @@ TEST_P(ErrnoMessages, MapToTheToolsMessages) {
 
 INSTANTIATE_TEST_SUITE_P(
     Errors, ErrnoMessages,
-    ::testing::Values(ErrnoCase{"TooLong", ENAMETOOLONG, FileOperation::open, ErrorKind::bad_file_name},
-                      ErrnoCase{"Access", EACCES, FileOperation::create, ErrorKind::path_file_access_error},
-                      ErrnoCase{"ReadOnlyFs", EROFS, FileOperation::create, ErrorKind::path_file_access_error},
-                      ErrnoCase{"IsDirectory", EISDIR, FileOperation::create, ErrorKind::path_file_access_error},
-                      ErrnoCase{"LockAccess", EACCES, FileOperation::lock, ErrorKind::permission_denied},
-                      ErrnoCase{"LockAgain", EAGAIN, FileOperation::lock, ErrorKind::permission_denied},
-                      ErrnoCase{"Missing", ENOENT, FileOperation::open, ErrorKind::path_not_found},
-                      ErrnoCase{"NotDirectory", ENOTDIR, FileOperation::open, ErrorKind::path_not_found},
-                      ErrnoCase{"OutOfDescriptors", EMFILE, FileOperation::open, ErrorKind::too_many_files},
-                      ErrnoCase{"NoSpaceCreating", ENOSPC, FileOperation::create, ErrorKind::too_many_files},
-                      ErrnoCase{"NoSpaceWriting", ENOSPC, FileOperation::write, ErrorKind::disk_full},
-                      ErrnoCase{"QuotaWriting", EDQUOT, FileOperation::write, ErrorKind::disk_full},
-                      ErrnoCase{"TooBigWriting", EFBIG, FileOperation::write, ErrorKind::disk_full},
-                      ErrnoCase{"BrokenPipe", EPIPE, FileOperation::write, ErrorKind::device_io_error},
-                      ErrnoCase{"IoError", EIO, FileOperation::read, ErrorKind::device_io_error}),
+    ::testing::Values(
+        ErrnoCase{"TooLong", ENAMETOOLONG, FileOperation::open, ErrorKind::bad_file_name},
+        ErrnoCase{"Access", EACCES, FileOperation::create, ErrorKind::path_file_access_error},
+        ErrnoCase{"ReadOnlyFs", EROFS, FileOperation::create, ErrorKind::path_file_access_error},
+        ErrnoCase{"IsDirectory", EISDIR, FileOperation::create, ErrorKind::path_file_access_error},
+        ErrnoCase{"LockAccess", EACCES, FileOperation::lock, ErrorKind::permission_denied},
+        ErrnoCase{"LockAgain", EAGAIN, FileOperation::lock, ErrorKind::permission_denied},
+        ErrnoCase{"Missing", ENOENT, FileOperation::open, ErrorKind::path_not_found},
+        ErrnoCase{"NotDirectory", ENOTDIR, FileOperation::open, ErrorKind::path_not_found},
+        ErrnoCase{"OutOfDescriptors", EMFILE, FileOperation::open, ErrorKind::too_many_files},
+        ErrnoCase{"NoSpaceCreating", ENOSPC, FileOperation::create, ErrorKind::too_many_files},
+        ErrnoCase{"NoSpaceWriting", ENOSPC, FileOperation::write, ErrorKind::disk_full},
+        ErrnoCase{"QuotaWriting", EDQUOT, FileOperation::write, ErrorKind::disk_full},
+        ErrnoCase{"TooBigWriting", EFBIG, FileOperation::write, ErrorKind::disk_full},
+        ErrnoCase{"BrokenPipe", EPIPE, FileOperation::write, ErrorKind::device_io_error},
+        ErrnoCase{"IoError", EIO, FileOperation::read, ErrorKind::device_io_error}),
     velmext::testing::CaseName{});
 
 }  // namespace

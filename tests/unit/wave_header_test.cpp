@@ -1,10 +1,10 @@
-#include <gtest/gtest.h>
+#include "wave/wave_header.hpp"
 
-#include "case_name.hpp"
+#include <gtest/gtest.h>
 
 #include <string>
 
-#include "wave/wave_header.hpp"
+#include "case_name.hpp"
 
 namespace velmext {
 namespace {
@@ -74,12 +74,11 @@ TEST_P(WaveHeaderSize, SizesAreLittleEndianWithoutPadding) {
   EXPECT_EQ(hex(header, 40, 44), GetParam().data_chunk_size);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, WaveHeaderSize,
-    ::testing::Values(SizeCase{"Zero", 0, "24 00 00 00", "00 00 00 00"},
-                      SizeCase{"Odd", 1001, "0D 04 00 00", "E9 03 00 00"},
-                      SizeCase{"Largest", 16777215, "23 00 00 01", "FF FF FF 00"}),
-    velmext::testing::CaseName{});
+INSTANTIATE_TEST_SUITE_P(Sizes, WaveHeaderSize,
+                         ::testing::Values(SizeCase{"Zero", 0, "24 00 00 00", "00 00 00 00"},
+                                           SizeCase{"Odd", 1001, "0D 04 00 00", "E9 03 00 00"},
+                                           SizeCase{"Largest", 16777215, "23 00 00 01", "FF FF FF 00"}),
+                         velmext::testing::CaseName{});
 
 TEST(SampleFormats, RatesAndAlignmentAgree) {
   for (const SampleFormat& row : sample_formats) {

@@ -1,8 +1,9 @@
 #include "platform/posix/directory_listing.hpp"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cerrno>
-#include <dirent.h>
 #include <memory>
 
 #include "platform/name_matching.hpp"

@@ -5,8 +5,7 @@
 namespace velmext {
 
 ErrorKind error_from_errno(int error_number, FileOperation operation) {
-  if (operation == FileOperation::lock &&
-      (error_number == EACCES || error_number == EAGAIN)) {
+  if (operation == FileOperation::lock && (error_number == EACCES || error_number == EAGAIN)) {
     return ErrorKind::permission_denied;  // another process holds a lock
   }
   switch (error_number) {

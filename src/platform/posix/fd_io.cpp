@@ -1,7 +1,8 @@
 #include "platform/posix/fd_io.hpp"
 
-#include <cerrno>
 #include <unistd.h>
+
+#include <cerrno>
 
 namespace velmext {
 

@@ -2,10 +2,11 @@
 // continued after short transfers.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <sys/types.h>
 
 namespace velmext {
 

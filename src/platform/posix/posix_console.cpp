@@ -1,8 +1,9 @@
 #include "platform/posix/posix_console.hpp"
 
-#include <cerrno>
 #include <termios.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "platform/line_editor.hpp"
 #include "platform/posix/errno_map.hpp"

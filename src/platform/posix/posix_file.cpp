@@ -1,9 +1,10 @@
 #include "platform/posix/posix_file.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <unistd.h>
 
 #include "platform/posix/errno_map.hpp"
 #include "platform/posix/fd_io.hpp"
@@ -21,8 +22,8 @@ Status from_errno(int error, FileOperation operation) {
 
 // The kernel declines these pairings of files; a plain copy does the rest.
 bool kernel_declined(int error) {
-  return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP ||
-         error == EBADF || error == ETXTBSY || error == EPERM;
+  return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF ||
+         error == ETXTBSY || error == EPERM;
 }
 
 }  // namespace

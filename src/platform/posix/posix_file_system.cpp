@@ -1,10 +1,11 @@
 #include "platform/posix/posix_file_system.hpp"
 
-#include <cerrno>
-#include <climits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <climits>
 
 #include "platform/name_matching.hpp"
 #include "platform/posix/errno_map.hpp"

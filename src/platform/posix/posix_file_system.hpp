@@ -2,8 +2,9 @@
 // not tell names apart, advisory locks keep other programs out.
 #pragma once
 
-#include <optional>
 #include <sys/types.h>
+
+#include <optional>
 
 #include "platform/file.hpp"
 #include "platform/posix/directory_listing.hpp"

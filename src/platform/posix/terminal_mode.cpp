@@ -1,8 +1,9 @@
 #include "platform/posix/terminal_mode.hpp"
 
+#include <unistd.h>
+
 #include <array>
 #include <csignal>
-#include <unistd.h>
 
 namespace velmext {
 
