@@ -1,5 +1,4 @@
 // The dialogue of the built tool over pipes: exact bytes and exit status.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -298,26 +297,9 @@ TEST_F(Dialogue, LetterCaseDoesNotTellNamesApart) {
 
 TEST_F(Dialogue, ArchiveLockedByAnotherProgramIsPermissionDenied) {
   dir.write("talk", two_entry_archive());
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t holder = fork();
-  if (holder == 0) {
-    const int fd = open((dir / "talk").c_str(), O_RDWR);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    fcntl(fd, F_SETLK, &lock);
-    (void)!write(ready[1], "x", 1);
-    pause();
-    _exit(0);
-  }
-  char byte = 0;
-  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  const LockHolder other_program(dir / "talk");
+  ASSERT_TRUE(other_program.holding());
   const Outcome run = run_tool({"talk", "/1"}, dir.path());
-  kill(holder, SIGKILL);
-  waitpid(holder, nullptr, 0);
-  close(ready[0]);
-  close(ready[1]);
   EXPECT_EQ(run.out, banner + failure_report("Permission denied", "1100:0020"));
   EXPECT_EQ(run.exit_status, 255);
 }

@@ -1,9 +1,7 @@
 // What the built tool writes for each entry: header, bytes, names, and the
 // archive left as it was.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "archive_builder.hpp"
@@ -193,26 +191,11 @@ TEST_F(Extraction, ReadOnlyDirectoryCannotTakeNewOutputs) {
 
 TEST_F(Extraction, OutputLockedByAnotherProgramIsLeftUntouched) {
   dir.write("TALK_2.wav", "held by another program");
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t holder = fork();
-  if (holder == 0) {
-    const int fd = open((dir / "TALK_2.wav").c_str(), O_RDWR);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    fcntl(fd, F_SETLK, &lock);
-    (void)!write(ready[1], "x", 1);
-    pause();
-    _exit(0);
-  }
-  char byte = 0;
-  ASSERT_EQ(read(ready[0], &byte, 1), 1);
-  const Outcome run = extract(two_entries());
-  kill(holder, SIGKILL);
-  waitpid(holder, nullptr, 0);
-  close(ready[0]);
-  close(ready[1]);
+  const Outcome run = [&] {
+    const LockHolder other_program(dir / "TALK_2.wav");
+    EXPECT_TRUE(other_program.holding());
+    return extract(two_entries());
+  }();
   EXPECT_EQ(run.exit_status, 255);
   EXPECT_TRUE(ends_with(run.out, failure_report("Permission denied", "2200:0020")));
   EXPECT_EQ(output(1), wav1("first"));

@@ -150,6 +150,32 @@ Outcome run_tool_into_closed_pipe(const std::vector<std::string>& args,
   return run_with(args, directory, {}, Sink::closed_pipe, {}, std::chrono::seconds(60));
 }
 
+LockHolder::LockHolder(const std::filesystem::path& file) {
+  std::array<int, 2> ready{};
+  if (pipe(ready.data()) != 0) return;
+  pid_ = fork();
+  if (pid_ == 0) {
+    const int fd = open(file.c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    const char held = fcntl(fd, F_SETLK, &lock) == 0 ? 'y' : 'n';
+    (void)!write(ready[1], &held, 1);
+    pause();
+    _exit(0);
+  }
+  char held = 'n';
+  holding_ = pid_ > 0 && read(ready[0], &held, 1) == 1 && held == 'y';
+  close(ready[0]);
+  close(ready[1]);
+}
+
+LockHolder::~LockHolder() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+}
+
 PtySession::PtySession(const std::vector<std::string>& args, const std::filesystem::path& directory) {
   winsize size{};
   size.ws_row = 25;

@@ -38,6 +38,22 @@ Outcome run_tool_unprivileged(const std::vector<std::string>& args, const std::f
 Outcome run_tool_into_closed_pipe(const std::vector<std::string>& args,
                                   const std::filesystem::path& directory);
 
+// Another program holding an exclusive fcntl lock on a file for as long as
+// the object lives.
+class LockHolder {
+ public:
+  explicit LockHolder(const std::filesystem::path& file);
+  ~LockHolder();
+  LockHolder(const LockHolder&) = delete;
+  LockHolder& operator=(const LockHolder&) = delete;
+
+  bool holding() const { return holding_; }
+
+ private:
+  int pid_ = -1;
+  bool holding_ = false;
+};
+
 // The tool on a pseudo-terminal: standard input and output both terminals.
 class PtySession {
  public:

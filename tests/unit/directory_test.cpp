@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "case_name.hpp"
-#include "memory_file.hpp"
+#include "memory_platform.hpp"
 
 namespace velmext {
 namespace {
@@ -54,8 +54,11 @@ struct CountCase {
 class ReadEntryCount : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(ReadEntryCount, IsTheCountByteMinusOne) {
-  testing::MemoryFile archive(GetParam().archive);
-  const auto count = read_entry_count(archive);
+  testing::MemoryFileSystem files;
+  files.add("a", GetParam().archive);
+  auto archive = files.open_archive("a");
+  ASSERT_TRUE(archive.ok());
+  const auto count = read_entry_count(*archive.value());
   ASSERT_TRUE(count.ok());
   EXPECT_EQ(count.value(), GetParam().count);
 }
