@@ -13,7 +13,6 @@ namespace velmext {
 
 namespace {
 
-constexpr std::size_t zero_block_size = 64 * 1024;
 constexpr std::size_t largest_cached_read = 4096;
 
 Status from_errno(int error, FileOperation operation) {
@@ -93,8 +92,9 @@ Status PosixFile::copy_from(File& source, std::uint64_t source_offset, std::uint
   if (posix_source != nullptr && posix_source->regular_ && regular_) {
     done = copy_in_kernel(posix_source->fd_, source_offset, target_offset, length);
     if (done.status != ErrorKind::none) return done.status;
-    if (done.source_ended) return write_zeros(target_offset + done.copied, length - done.copied);
   }
+  // Whatever the kernel did not copy, the end of the source (read as zero
+  // bytes) included, goes through memory.
   return copy_through_buffer(source, source_offset + done.copied, *this, target_offset + done.copied,
                              length - done.copied);
 }
@@ -109,25 +109,13 @@ PosixFile::KernelCopy PosixFile::copy_in_kernel(int source_fd, std::uint64_t sou
     if (n > 0) {
       done.copied += static_cast<std::uint64_t>(n);
     } else if (n == 0) {
-      done.source_ended = true;
-      break;
+      break;  // the end of the source, or a file system that copies nothing
     } else if (errno != EINTR) {
       if (!kernel_declined(errno)) done.status = from_errno(errno, FileOperation::write);
       break;
     }
   }
   return done;
-}
-
-Status PosixFile::write_zeros(std::uint64_t offset, std::uint64_t length) {
-  static const std::array<std::byte, zero_block_size> zeros{};
-  while (length > 0) {
-    const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(length, zeros.size()));
-    if (const Status s = write_at(offset, std::span(zeros.data(), chunk)); s != ErrorKind::none) return s;
-    offset += chunk;
-    length -= chunk;
-  }
-  return ErrorKind::none;
 }
 
 Status PosixFile::close() {

@@ -48,12 +48,10 @@ class PosixFile final : public File {
   // declined the pair of files, or an error stopped it.
   struct KernelCopy {
     std::uint64_t copied = 0;
-    bool source_ended = false;
     Status status = ErrorKind::none;
   };
   KernelCopy copy_in_kernel(int source_fd, std::uint64_t source_offset, std::uint64_t target_offset,
                             std::uint64_t length);
-  Status write_zeros(std::uint64_t offset, std::uint64_t length);
 
   int fd_;
   bool regular_;
