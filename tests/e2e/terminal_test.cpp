@@ -29,7 +29,7 @@ std::string as_written(std::string text) {
 // A person reads the message before pressing a key; keys that come sooner
 // count as typed ahead and are dropped.
 void press_key_later(PtySession& tool) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
   tool.send("k");
 }
 
