@@ -1,21 +1,15 @@
 #include "platform/file.hpp"
 
 #include <algorithm>
-#include <array>
-#include <vector>
 
 namespace velmext {
 
-namespace {
-constexpr std::size_t copy_buffer_size = 64 * 1024;
-}
-
 Status copy_through_buffer(File& source, std::uint64_t source_offset, File& target,
-                           std::uint64_t target_offset, std::uint64_t length) {
-  std::vector<std::byte> buffer(static_cast<std::size_t>(std::min<std::uint64_t>(length, copy_buffer_size)));
+                           std::uint64_t target_offset, std::uint64_t length, std::span<std::byte> buffer) {
+  if (buffer.empty() && length > 0) return ErrorKind::device_io_error;  // would never finish
   while (length > 0) {
     const auto chunk = static_cast<std::size_t>(std::min<std::uint64_t>(length, buffer.size()));
-    const std::span<std::byte> part(buffer.data(), chunk);
+    const std::span<std::byte> part = buffer.first(chunk);
     if (const Status s = source.read_at(source_offset, part); s != ErrorKind::none) return s;
     if (const Status s = target.write_at(target_offset, part); s != ErrorKind::none) return s;
     source_offset += chunk;

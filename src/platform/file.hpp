@@ -39,8 +39,8 @@ class FileSystem {
   virtual Result<std::unique_ptr<File>> open_output(std::string_view name) = 0;
 };
 
-// Copy through memory, for files that have no faster way.
+// Copies through `buffer`, a buffer's worth per read and write.
 Status copy_through_buffer(File& source, std::uint64_t source_offset, File& target,
-                           std::uint64_t target_offset, std::uint64_t length);
+                           std::uint64_t target_offset, std::uint64_t length, std::span<std::byte> buffer);
 
 }  // namespace velmext

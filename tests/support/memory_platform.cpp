@@ -1,6 +1,7 @@
 #include "memory_platform.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "platform/name_matching.hpp"
@@ -47,7 +48,8 @@ class MemoryFileSystem::MemoryFileHandle final : public File {
   }
   Status copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
                    std::uint64_t length) override {
-    return copy_through_buffer(source, source_offset, *this, target_offset, length);
+    std::array<std::byte, 4096> buffer{};
+    return copy_through_buffer(source, source_offset, *this, target_offset, length, buffer);
   }
   Status close() override {
     if (open_) --owner_.open_files_;

@@ -19,11 +19,6 @@ Status from_errno(int error, FileOperation operation) {
   return error == 0 ? ErrorKind::none : error_from_errno(error, operation);
 }
 
-// The kernel declines these pairings of files; a plain copy does the rest.
-bool kernel_declined(int error) {
-  return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP || error == EBADF ||
-         error == ETXTBSY || error == EPERM;
-}
 
 }  // namespace
 
@@ -87,35 +82,9 @@ Status PosixFile::write_at(std::uint64_t offset, std::span<const std::byte> data
 Status PosixFile::copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
                             std::uint64_t length) {
   if (cache_) cache_->invalidate();
-  KernelCopy done;
-  auto* posix_source = dynamic_cast<PosixFile*>(&source);
-  if (posix_source != nullptr && posix_source->regular_ && regular_) {
-    done = copy_in_kernel(posix_source->fd_, source_offset, target_offset, length);
-    if (done.status != ErrorKind::none) return done.status;
-  }
-  // Whatever the kernel did not copy, the end of the source (read as zero
-  // bytes) included, goes through memory.
-  return copy_through_buffer(source, source_offset + done.copied, *this, target_offset + done.copied,
-                             length - done.copied);
-}
-
-PosixFile::KernelCopy PosixFile::copy_in_kernel(int source_fd, std::uint64_t source_offset,
-                                                std::uint64_t target_offset, std::uint64_t length) {
-  KernelCopy done;
-  while (done.copied < length) {
-    auto from = static_cast<loff_t>(source_offset + done.copied);
-    auto to = static_cast<loff_t>(target_offset + done.copied);
-    const ssize_t n = ::copy_file_range(source_fd, &from, fd_, &to, length - done.copied, 0);
-    if (n > 0) {
-      done.copied += static_cast<std::uint64_t>(n);
-    } else if (n == 0) {
-      break;  // the end of the source, or a file system that copies nothing
-    } else if (errno != EINTR) {
-      if (!kernel_declined(errno)) done.status = from_errno(errno, FileOperation::write);
-      break;
-    }
-  }
-  return done;
+  if (!copy_buffer_) copy_buffer_ = std::make_shared<CopyBuffer>();
+  return copy_through_buffer(source, source_offset, *this, target_offset, length,
+                             copy_buffer_->aligned_for(target_offset));
 }
 
 Status PosixFile::close() {

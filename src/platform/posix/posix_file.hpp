@@ -4,14 +4,40 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <span>
 
 #include "platform/file.hpp"
 
 namespace velmext {
 
+// The buffer samples are copied through: large enough that a copy costs
+// what the bytes cost, not what the system calls cost, and shared by the
+// outputs of a run. Each write hands the system bytes that sit at the same
+// offset within a page as their place in the file: with the header's 44
+// bytes in front, bytes at another offset made the copy into the file half
+// as fast.
+class CopyBuffer {
+ public:
+  static constexpr std::size_t size = 1024 * 1024;
+  static constexpr std::size_t page = 4096;
+
+  CopyBuffer() : storage_(new(std::align_val_t{page}) std::byte[size + page]) {}
+  std::span<std::byte> aligned_for(std::uint64_t file_offset) {
+    return {storage_.get() + file_offset % page, size};
+  }
+
+ private:
+  struct AlignedDelete {
+    void operator()(std::byte* p) const { ::operator delete[](p, std::align_val_t{page}); }
+  };
+  std::unique_ptr<std::byte[], AlignedDelete> storage_;
+};
+
 class PosixFile final : public File {
  public:
-  PosixFile(int fd, bool regular) : fd_(fd), regular_(regular) {}
+  PosixFile(int fd, bool regular, std::shared_ptr<CopyBuffer> copy_buffer = nullptr)
+      : fd_(fd), regular_(regular), copy_buffer_(std::move(copy_buffer)) {}
   ~PosixFile() override;
   PosixFile(const PosixFile&) = delete;
   PosixFile& operator=(const PosixFile&) = delete;
@@ -44,17 +70,9 @@ class PosixFile final : public File {
   Status read_direct(std::uint64_t offset, std::span<std::byte> out);
   Status read_cached(std::uint64_t offset, std::span<std::byte> out);
   Status load_block(ReadCache& cache, std::uint64_t offset, std::size_t size, std::size_t& index);
-  // How far a kernel-side copy got before the source ended, the kernel
-  // declined the pair of files, or an error stopped it.
-  struct KernelCopy {
-    std::uint64_t copied = 0;
-    Status status = ErrorKind::none;
-  };
-  KernelCopy copy_in_kernel(int source_fd, std::uint64_t source_offset, std::uint64_t target_offset,
-                            std::uint64_t length);
-
   int fd_;
   bool regular_;
+  std::shared_ptr<CopyBuffer> copy_buffer_;
   std::unique_ptr<ReadCache> cache_;
 };
 

@@ -100,7 +100,8 @@ Result<std::unique_ptr<File>> PosixFileSystem::open_output(std::string_view name
   if (regular && info.st_size > 0 && ftruncate(fd, 0) != 0) {
     return give_up(fd, error_from_errno(errno, FileOperation::write));
   }
-  return std::unique_ptr<File>(std::make_unique<PosixFile>(fd, regular));
+  if (!copy_buffer_) copy_buffer_ = std::make_shared<CopyBuffer>();
+  return std::unique_ptr<File>(std::make_unique<PosixFile>(fd, regular, copy_buffer_));
 }
 
 }  // namespace velmext

@@ -8,6 +8,7 @@
 
 #include "platform/file.hpp"
 #include "platform/posix/directory_listing.hpp"
+#include "platform/posix/posix_file.hpp"
 
 namespace velmext {
 
@@ -24,6 +25,7 @@ class PosixFileSystem final : public FileSystem {
   };
 
   DirectoryListings listings_;
+  std::shared_ptr<CopyBuffer> copy_buffer_;
   std::optional<Identity> archive_;
 };
 
