@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Sizes, CopyBoundaries,
                          ::testing::Values(SizeCase{"Empty", 0}, SizeCase{"One", 1},
                                            SizeCase{"JustUnderABlock", 254}, SizeCase{"OneBlock", 255},
                                            SizeCase{"BlockAndOne", 256}, SizeCase{"TwoBlocks", 510},
-                                           SizeCase{"Large", 300000}),
+                                           SizeCase{"Large", 300000},
+                                           SizeCase{"SeveralCopyBuffers", 2500001}),
                          CaseName{});
 
 struct SignatureCase {
@@ -102,6 +103,15 @@ TEST_F(Extraction, EntryRunningPastTheEndGetsZeros) {
   ASSERT_EQ(extract(archive.bytes()).exit_status, 0);
   EXPECT_EQ(output(1), wav1("tail!" + std::string(100, '\0')));
   EXPECT_EQ(output(2), wav1(std::string(300, '\0')));
+}
+
+TEST_F(Extraction, LongEntryRunningFarPastTheEndGetsZeros) {
+  ArchiveBuilder archive(2);
+  const std::string tail = pattern_bytes(1500000, 7);
+  archive.add_entry(1, tail);
+  archive.set_record(1, archive.size() - static_cast<std::uint32_t>(tail.size()), 3000000);
+  ASSERT_EQ(extract(archive.bytes()).exit_status, 0);
+  EXPECT_EQ(output(1), wav1(tail + std::string(1500000, '\0')));
 }
 
 TEST_F(Extraction, ShortEntryBeforeAVocFileGetsAnEmptyOutput) {
