@@ -49,13 +49,6 @@ ArchiveBuilder& ArchiveBuilder::poke(std::size_t offset, unsigned char byte) {
   return *this;
 }
 
-std::uint32_t u32_at(std::string_view bytes, std::size_t offset) {
-  std::uint32_t value = 0;
-  for (int i = 3; i >= 0; --i)
-    value = value << 8 | static_cast<unsigned char>(bytes[offset + static_cast<std::size_t>(i)]);
-  return value;
-}
-
 std::uint16_t u16_at(std::string_view bytes, std::size_t offset) {
   return static_cast<std::uint16_t>(static_cast<unsigned char>(bytes[offset]) |
                                     static_cast<unsigned char>(bytes[offset + 1]) << 8);

@@ -27,8 +27,7 @@ class ArchiveBuilder {
   std::string bytes_;
 };
 
-// Little-endian helpers for checking headers.
-std::uint32_t u32_at(std::string_view bytes, std::size_t offset);
+// A little-endian 16-bit field.
 std::uint16_t u16_at(std::string_view bytes, std::size_t offset);
 
 // The 44-byte header for a data size, built independently of the tool:

@@ -14,36 +14,29 @@
 
 namespace velmext::testing {
 
-// Answers come from a list of lines; output is collected.
+// Answers come from a list of lines; output is collected. Neither side is
+// a terminal.
 class ScriptedConsole final : public Console {
  public:
-  explicit ScriptedConsole(std::vector<std::string> answers = {}, bool interactive = false)
-      : answers_(answers.begin(), answers.end()), interactive_(interactive) {}
+  explicit ScriptedConsole(std::vector<std::string> answers = {})
+      : answers_(answers.begin(), answers.end()) {}
 
-  bool input_is_terminal() const override { return interactive_; }
-  bool output_is_terminal() const override { return interactive_; }
+  bool input_is_terminal() const override { return false; }
+  bool output_is_terminal() const override { return false; }
   Status clear_screen() override { return ErrorKind::none; }
   Status write(std::string_view bytes) override {
     output_.append(bytes);
     return ErrorKind::none;
   }
   Result<LineRead> read_line(std::string_view prompt, std::size_t max_length) override;
-  Status wait_for_key() override {
-    ++keys_waited_;
-    return ErrorKind::none;
-  }
-  void write_diagnostic(std::string_view bytes) noexcept override { diagnostics_.append(bytes); }
+  Status wait_for_key() override { return ErrorKind::none; }
+  void write_diagnostic(std::string_view /*bytes*/) noexcept override {}
 
   const std::string& output() const { return output_; }
-  const std::string& diagnostics() const { return diagnostics_; }
-  int keys_waited() const { return keys_waited_; }
 
  private:
   std::deque<std::string> answers_;
-  bool interactive_;
   std::string output_;
-  std::string diagnostics_;
-  int keys_waited_ = 0;
 };
 
 // Files by exact name. Tracks what a run opens, reads and writes.

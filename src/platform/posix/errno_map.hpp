@@ -9,4 +9,9 @@ enum class FileOperation { lookup, open, create, read, write, lock, close };
 
 ErrorKind error_from_errno(int error_number, FileOperation operation);
 
+// The same for a call's outcome, where 0 is success.
+inline Status status_from_errno(int error_number, FileOperation operation) {
+  return error_number == 0 ? ErrorKind::none : error_from_errno(error_number, operation);
+}
+
 }  // namespace velmext

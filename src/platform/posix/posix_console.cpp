@@ -36,8 +36,7 @@ Status PosixConsole::clear_screen() {
 }
 
 Status PosixConsole::write(std::string_view bytes) {
-  const int error = write_all(output_fd_, bytes_of(bytes));
-  return error == 0 ? ErrorKind::none : error_from_errno(error, FileOperation::write);
+  return status_from_errno(write_all(output_fd_, bytes_of(bytes)), FileOperation::write);
 }
 
 void PosixConsole::write_diagnostic(std::string_view bytes) noexcept {

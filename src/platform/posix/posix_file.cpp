@@ -15,11 +15,6 @@ namespace {
 
 constexpr std::size_t largest_cached_read = 4096;
 
-Status from_errno(int error, FileOperation operation) {
-  return error == 0 ? ErrorKind::none : error_from_errno(error, operation);
-}
-
-
 }  // namespace
 
 PosixFile::~PosixFile() {
@@ -34,7 +29,7 @@ Status PosixFile::read_at(std::uint64_t offset, std::span<std::byte> out) {
 Status PosixFile::read_direct(std::uint64_t offset, std::span<std::byte> out) {
   std::size_t got = 0;
   const int error = pread_full(fd_, out, offset, got);
-  if (error != 0) return from_errno(error, FileOperation::read);
+  if (error != 0) return status_from_errno(error, FileOperation::read);
   std::fill(out.begin() + static_cast<std::ptrdiff_t>(got), out.end(), std::byte{0});
   return ErrorKind::none;
 }
@@ -66,7 +61,7 @@ Status PosixFile::load_block(ReadCache& cache, std::uint64_t offset, std::size_t
   block.loaded = false;
   std::size_t got = 0;
   if (const int error = pread_full(fd_, block.bytes, block.offset, got); error != 0) {
-    return from_errno(error, FileOperation::read);
+    return status_from_errno(error, FileOperation::read);
   }
   block.valid = got;
   block.loaded = true;
@@ -76,7 +71,7 @@ Status PosixFile::load_block(ReadCache& cache, std::uint64_t offset, std::size_t
 
 Status PosixFile::write_at(std::uint64_t offset, std::span<const std::byte> data) {
   if (cache_) cache_->invalidate();
-  return from_errno(pwrite_all(fd_, data, offset), FileOperation::write);
+  return status_from_errno(pwrite_all(fd_, data, offset), FileOperation::write);
 }
 
 Status PosixFile::copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
@@ -92,7 +87,7 @@ Status PosixFile::close() {
   const int result = ::close(fd_);
   fd_ = -1;
   // Linux releases the descriptor even when close reports EINTR.
-  if (result != 0 && errno != EINTR) return from_errno(errno, FileOperation::close);
+  if (result != 0 && errno != EINTR) return status_from_errno(errno, FileOperation::close);
   return ErrorKind::none;
 }
 

@@ -22,7 +22,7 @@ class CopyBuffer {
   static constexpr std::size_t size = 1024 * 1024;
   static constexpr std::size_t page = 4096;
 
-  CopyBuffer() : storage_(new(std::align_val_t{page}) std::byte[size + page]) {}
+  CopyBuffer() : storage_(new (std::align_val_t{page}) std::byte[size + page]) {}
   std::span<std::byte> aligned_for(std::uint64_t file_offset) {
     return {storage_.get() + file_offset % page, size};
   }
