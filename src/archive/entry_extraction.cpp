@@ -4,8 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include "archive/archive_sites.hpp"
 #include "archive/output_name.hpp"
-#include "platform/failure.hpp"
 #include "wave/wave_header.hpp"
 
 namespace velmext {
@@ -17,7 +17,7 @@ static_assert(voc_signature.size() == 19);
 
 DirectoryRecord read_record(File& archive, std::uint32_t offset) {
   DirectoryRecord record;
-  ensure(archive.read_at(offset, record.bytes), FailSite::read_record);
+  ensure(archive.read_at(offset, record.bytes), sites::read_record);
   return record;
 }
 
@@ -33,22 +33,22 @@ std::uint32_t data_size_of(const ArchiveEntry& entry, std::uint32_t data_start) 
   return entry.end > data_start ? entry.end - data_start : 0;
 }
 
-void extract_entry(ExtractionRun& run, Platform& platform) {
-  File& archive = *run.archive;
-  const ArchiveEntry entry = decode_directory_record(read_record(archive, run.directory_cursor));
-  const std::string output_name = make_output_name(run.archive_name, run.entry_number);
-  ensure(write_line(platform.console, "Writing " + output_name + "..."), FailSite::write_console);
+void extract_entry(const EntrySource& source, int entry_number, std::uint32_t record_offset,
+                   Platform& platform) {
+  File& archive = source.archive;
+  const ArchiveEntry entry = decode_directory_record(read_record(archive, record_offset));
+  const std::string output_name = make_output_name(source.output_stem, entry_number);
+  ensure(write_line(platform.console, "Writing " + output_name + "..."), sites::announce_output);
 
-  const auto output = take(platform.files.open_output(output_name), FailSite::open_output);
+  const auto output = take(platform.files.open_output(output_name), sites::open_output);
   std::array<std::byte, voc_signature.size()> first_bytes{};
-  ensure(archive.read_at(entry.start, first_bytes), FailSite::read_signature);
+  ensure(archive.read_at(entry.start, first_bytes), sites::read_signature);
   const std::uint32_t data_start = data_start_of(entry, first_bytes);
   const std::uint32_t data_size = data_size_of(entry, data_start);
 
-  ensure(output->write_at(0, build_wave_header(*run.option_code, data_size)), FailSite::write_header);
-  ensure(output->copy_from(archive, data_start, wave_header_size, data_size), FailSite::copy_samples);
-  ensure(output->close(), FailSite::close_output);
-  run.directory_cursor += directory_record_size;
+  ensure(output->write_at(0, build_wave_header(source.option_code, data_size)), sites::write_header);
+  ensure(output->copy_from(archive, data_start, wave_header_size, data_size), sites::copy_samples);
+  ensure(output->close(), sites::close_output);
 }
 
 }  // namespace velmext

@@ -1,11 +1,24 @@
+// One directory entry of the archive written out as one .wav file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string_view>
 
 #include "archive/directory.hpp"
-#include "run/extraction_run.hpp"
+#include "platform/file.hpp"
+#include "platform/platform.hpp"
+#include "wave/sample_format.hpp"
 
 namespace velmext {
+
+// What every entry of a run is extracted from and named after.
+struct EntrySource {
+  File& archive;
+  std::string_view output_stem;  // the output of entry k is named output_stem + "_k.wav"
+  OptionCode option_code;        // the format every header states
+};
 
 // Where an entry's samples begin: behind the 19-byte Creative Voice File
 // signature when the entry starts with it.
@@ -14,8 +27,9 @@ std::uint32_t data_start_of(const ArchiveEntry& entry, std::span<const std::byte
 // Bytes copied behind the header; none when the signature reaches past the end.
 std::uint32_t data_size_of(const ArchiveEntry& entry, std::uint32_t data_start);
 
-// Writes the entry at run.directory_cursor as one .wav file and moves the
-// cursor on to the next record. Throws Failure.
-void extract_entry(ExtractionRun& run, Platform& platform);
+// Writes entry `entry_number`, whose record lies at `record_offset`, as one
+// .wav file, announced by one console line. Throws Failure.
+void extract_entry(const EntrySource& source, int entry_number, std::uint32_t record_offset,
+                   Platform& platform);
 
 }  // namespace velmext

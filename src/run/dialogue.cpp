@@ -1,17 +1,15 @@
 #include "run/dialogue.hpp"
 
-#include "platform/failure.hpp"
 #include "run/answer_rules.hpp"
+#include "run/run_sites.hpp"
 
 namespace velmext {
 
-void say(Console& console, std::string_view line) {
-  ensure(write_line(console, line), FailSite::write_console);
-}
+void say(Console& console, std::string_view line) { ensure(write_line(console, line), sites::write_console); }
 
 std::optional<std::string> read_answer(Console& console, std::string_view prompt) {
   for (;;) {
-    const LineRead line = take(console.read_line(prompt, max_answer_length), FailSite::read_answer);
+    const LineRead line = take(console.read_line(prompt, max_answer_length), sites::read_answer);
     if (line.interrupted) return std::nullopt;
     if (auto answer = parse_answer(line.text)) return answer;
     say(console, "");

@@ -3,20 +3,15 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "archive/directory.hpp"
-#include "platform/console.hpp"
 #include "platform/file.hpp"
+#include "platform/platform.hpp"
 #include "wave/sample_format.hpp"
 
 namespace velmext {
-
-// What the run works through.
-struct Platform {
-  Console& console;
-  FileSystem& files;
-};
 
 struct ExtractionRun {
   std::string archive_name;

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
+#include "archive/archive_sites.hpp"
 #include "archive/entry_extraction.hpp"
-#include "platform/failure.hpp"
 #include "run/command_line.hpp"
 #include "run/dialogue.hpp"
+#include "run/run_sites.hpp"
 
 namespace velmext {
 
@@ -21,9 +22,9 @@ std::string ask(Console& console, std::string_view prompt) {
 }
 
 void wait_for_user(Console& console) {
-  ensure(console.write(hit_any_key), FailSite::write_console);
-  ensure(console.wait_for_key(), FailSite::wait_for_key);
-  ensure(console.write(line_break), FailSite::write_console);
+  ensure(console.write(hit_any_key), sites::write_console);
+  ensure(console.wait_for_key(), sites::wait_for_key);
+  ensure(console.write(line_break), sites::write_console);
 }
 
 OptionCode ask_option(Console& console) {
@@ -47,7 +48,7 @@ std::string summary_line(std::int16_t entry_count, std::string_view archive_name
 
 int run_steps(std::string_view command_tail, Platform& platform) {
   Console& console = platform.console;
-  ensure(console.clear_screen(), FailSite::clear_screen);
+  ensure(console.clear_screen(), sites::clear_screen);
   for (const std::string_view line : banner_lines) say(console, line);
 
   ExtractionRun run;
@@ -55,25 +56,27 @@ int run_steps(std::string_view command_tail, Platform& platform) {
   run.archive_name = std::move(words.archive_name);
   if (run.archive_name.empty()) run.archive_name = ask(console, archive_prompt);
 
-  if (!take(platform.files.exists_matching(run.archive_name), FailSite::find_archive)) {
+  if (!take(platform.files.exists_matching(run.archive_name), sites::find_archive)) {
     say(console, "File " + run.archive_name + " not found!");
     return exit_archive_missing;
   }
-  run.archive = take(platform.files.open_archive(run.archive_name), FailSite::open_archive);
+  run.archive = take(platform.files.open_archive(run.archive_name), sites::open_archive);
   run.option_code = check_option_word(words.option_word);
   if (!run.option_code) run.option_code = ask_option(console);
 
-  run.entry_count = take(read_entry_count(*run.archive), FailSite::read_entry_count);
+  run.entry_count = take(read_entry_count(*run.archive), sites::read_entry_count);
   run.directory_cursor = directory_start;
   say(console, "");
   say(console, "Extracting from " + run.archive_name);
   say(console, "");
   for (run.entry_number = 1; run.entry_number <= run.entry_count; ++run.entry_number) {
-    extract_entry(run, platform);
+    extract_entry({*run.archive, run.archive_name, *run.option_code}, run.entry_number, run.directory_cursor,
+                  platform);
+    run.directory_cursor += directory_record_size;
   }
   say(console, "");
   say(console, summary_line(run.entry_count, run.archive_name));
-  ensure(run.archive->close(), FailSite::close_archive);
+  ensure(run.archive->close(), sites::close_archive);
   return exit_success;
 }
 

@@ -7,32 +7,10 @@
 #include <new>
 #include <span>
 
+#include "platform/copy_buffer.hpp"
 #include "platform/file.hpp"
 
 namespace velmext {
-
-// The buffer samples are copied through: large enough that a copy costs
-// what the bytes cost, not what the system calls cost, and shared by the
-// outputs of a run. Each write hands the system bytes that sit at the same
-// offset within a page as their place in the file: with the header's 44
-// bytes in front, bytes at another offset made the copy into the file half
-// as fast.
-class CopyBuffer {
- public:
-  static constexpr std::size_t size = 1024 * 1024;
-  static constexpr std::size_t page = 4096;
-
-  CopyBuffer() : storage_(new (std::align_val_t{page}) std::byte[size + page]) {}
-  std::span<std::byte> aligned_for(std::uint64_t file_offset) {
-    return {storage_.get() + file_offset % page, size};
-  }
-
- private:
-  struct AlignedDelete {
-    void operator()(std::byte* p) const { ::operator delete[](p, std::align_val_t{page}); }
-  };
-  std::unique_ptr<std::byte[], AlignedDelete> storage_;
-};
 
 class PosixFile final : public File {
  public:

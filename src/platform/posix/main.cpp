@@ -1,4 +1,5 @@
-// velmext: writes every sample of a VELM speech archive as a RIFF WAVE file.
+// velmext on POSIX systems: builds the terminal console and the file system
+// and hands them to the run.
 #include <csignal>
 #include <string_view>
 #include <vector>
