@@ -35,7 +35,10 @@ class FileSystem {
   virtual Result<bool> exists_matching(std::string_view pattern) = 0;
   // The archive, for reading only.
   virtual Result<std::unique_ptr<File>> open_archive(std::string_view name) = 0;
-  // An output file: created when missing, emptied when it exists.
+  // An output file. Its bytes go into a new temporary file beside `name`;
+  // a successful close() puts that file in place of `name` at once. A file
+  // dropped without a successful close() leaves `name` as it was and removes
+  // the temporary file.
   virtual Result<std::unique_ptr<File>> open_output(std::string_view name) = 0;
 };
 
