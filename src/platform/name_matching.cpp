@@ -48,10 +48,19 @@ std::optional<std::string> pick_entry(std::span<const std::string> sorted_names,
   return *it;
 }
 
-PathParts split_path(std::string_view path) {
-  const auto slash = path.rfind('/');
-  if (slash == std::string_view::npos) return {{}, path};
-  return {path.substr(0, slash + 1), path.substr(slash + 1)};
+PathParts split_path(std::string_view path, PathStyle style) {
+  std::size_t last_start = 0;
+  if (style == PathStyle::windows) {
+    const bool drive = path.size() >= 2 && path[1] == ':' &&
+                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+    if (drive) last_start = 2;
+    const auto separator = path.find_last_of("\\/");
+    if (separator != std::string_view::npos && separator >= last_start) last_start = separator + 1;
+  } else {
+    const auto slash = path.rfind('/');
+    if (slash != std::string_view::npos) last_start = slash + 1;
+  }
+  return {path.substr(0, last_start), path.substr(last_start)};
 }
 
 }  // namespace velmext

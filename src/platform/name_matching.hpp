@@ -19,10 +19,20 @@ bool wildcard_match(std::string_view pattern, std::string_view name);
 // it ignoring case. `sorted_names` is in byte order.
 std::optional<std::string> pick_entry(std::span<const std::string> sorted_names, std::string_view wanted);
 
+// How a system writes paths: POSIX separates parts with "/" only; Windows
+// with "\" or "/", behind an optional drive letter ("C:talk").
+enum class PathStyle { posix, windows };
+
+#ifdef _WIN32
+inline constexpr PathStyle host_path_style = PathStyle::windows;
+#else
+inline constexpr PathStyle host_path_style = PathStyle::posix;
+#endif
+
 struct PathParts {
-  std::string_view directory;  // up to and including the last "/", or empty
-  std::string_view last;       // behind the last "/"
+  std::string_view directory;  // up to and including the last separator, or a drive letter; or empty
+  std::string_view last;       // behind that
 };
-PathParts split_path(std::string_view path);
+PathParts split_path(std::string_view path, PathStyle style = host_path_style);
 
 }  // namespace velmext

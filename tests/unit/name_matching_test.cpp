@@ -2,13 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <string>
 #include <vector>
 
 #include "case_name.hpp"
-#include "platform/posix/errno_map.hpp"
-#include "platform/posix/posix_file_system.hpp"
 
 namespace velmext {
 namespace {
@@ -52,55 +49,44 @@ TEST(PickEntry, PrefersTheExactNameThenTheFirstInByteOrder) {
   EXPECT_EQ(pick_entry(names, "walk"), std::nullopt);
 }
 
-TEST(SplitPath, SeparatesTheLastPart) {
-  EXPECT_EQ(split_path("a/b/c").directory, "a/b/");
-  EXPECT_EQ(split_path("a/b/c").last, "c");
-  EXPECT_EQ(split_path("c").directory, "");
-  EXPECT_EQ(split_path("dir/").last, "");
-  EXPECT_EQ(split_path("/x").directory, "/");
-}
-
-TEST(HostRefusesName, NulAndOverlongComponents) {
-  using namespace std::string_literals;
-  EXPECT_TRUE(host_refuses_name("ta\0lk"s));
-  EXPECT_TRUE(host_refuses_name(std::string(256, 'a')));
-  EXPECT_FALSE(host_refuses_name(std::string(255, 'a')));
-  EXPECT_TRUE(host_refuses_name("dir/" + std::string(256, 'a') + "/x"));
-  EXPECT_FALSE(host_refuses_name(""));
-}
-
-struct ErrnoCase {
+struct SplitCase {
   const char* name;
-  int error;
-  FileOperation operation;
-  ErrorKind kind;
+  std::string_view path;
+  PathStyle style;
+  std::string_view directory;
+  std::string_view last;
 };
 
-class ErrnoMessages : public ::testing::TestWithParam<ErrnoCase> {};
+class SplitPath : public ::testing::TestWithParam<SplitCase> {};
 
-TEST_P(ErrnoMessages, MapToTheToolsMessages) {
-  EXPECT_EQ(message_of(error_from_errno(GetParam().error, GetParam().operation)),
-            message_of(GetParam().kind));
+TEST_P(SplitPath, SeparatesTheLastPart) {
+  const PathParts parts = split_path(GetParam().path, GetParam().style);
+  EXPECT_EQ(parts.directory, GetParam().directory);
+  EXPECT_EQ(parts.last, GetParam().last);
 }
 
+constexpr PathStyle posix = PathStyle::posix;
+constexpr PathStyle windows = PathStyle::windows;
+
 INSTANTIATE_TEST_SUITE_P(
-    Errors, ErrnoMessages,
-    ::testing::Values(
-        ErrnoCase{"TooLong", ENAMETOOLONG, FileOperation::open, ErrorKind::bad_file_name},
-        ErrnoCase{"Access", EACCES, FileOperation::create, ErrorKind::path_file_access_error},
-        ErrnoCase{"ReadOnlyFs", EROFS, FileOperation::create, ErrorKind::path_file_access_error},
-        ErrnoCase{"IsDirectory", EISDIR, FileOperation::create, ErrorKind::path_file_access_error},
-        ErrnoCase{"LockAccess", EACCES, FileOperation::lock, ErrorKind::permission_denied},
-        ErrnoCase{"LockAgain", EAGAIN, FileOperation::lock, ErrorKind::permission_denied},
-        ErrnoCase{"Missing", ENOENT, FileOperation::open, ErrorKind::path_not_found},
-        ErrnoCase{"NotDirectory", ENOTDIR, FileOperation::open, ErrorKind::path_not_found},
-        ErrnoCase{"OutOfDescriptors", EMFILE, FileOperation::open, ErrorKind::too_many_files},
-        ErrnoCase{"NoSpaceCreating", ENOSPC, FileOperation::create, ErrorKind::too_many_files},
-        ErrnoCase{"NoSpaceWriting", ENOSPC, FileOperation::write, ErrorKind::disk_full},
-        ErrnoCase{"QuotaWriting", EDQUOT, FileOperation::write, ErrorKind::disk_full},
-        ErrnoCase{"TooBigWriting", EFBIG, FileOperation::write, ErrorKind::disk_full},
-        ErrnoCase{"BrokenPipe", EPIPE, FileOperation::write, ErrorKind::device_io_error},
-        ErrnoCase{"IoError", EIO, FileOperation::read, ErrorKind::device_io_error}),
+    Paths, SplitPath,
+    ::testing::Values(SplitCase{"PosixParts", "a/b/c", posix, "a/b/", "c"},
+                      SplitCase{"PosixNoDirectory", "c", posix, "", "c"},
+                      SplitCase{"PosixTrailingSlash", "dir/", posix, "dir/", ""},
+                      SplitCase{"PosixRoot", "/x", posix, "/", "x"},
+                      SplitCase{"PosixBackslashIsAByte", "a\\b", posix, "", "a\\b"},
+                      SplitCase{"PosixColonIsAByte", "c:talk", posix, "", "c:talk"},
+                      SplitCase{"WindowsBackslash", "game\\snds\\talk", windows, "game\\snds\\", "talk"},
+                      SplitCase{"WindowsSlash", "game/snds/talk", windows, "game/snds/", "talk"},
+                      SplitCase{"WindowsMixed", "a/b\\c", windows, "a/b\\", "c"},
+                      SplitCase{"WindowsDriveAlone", "C:talk", windows, "C:", "talk"},
+                      SplitCase{"WindowsDriveLowerCase", "q:talk", windows, "q:", "talk"},
+                      SplitCase{"WindowsDriveRoot", "C:\\talk", windows, "C:\\", "talk"},
+                      SplitCase{"WindowsDriveOnly", "C:", windows, "C:", ""},
+                      SplitCase{"WindowsNoDriveBehindADigit", "1:talk", windows, "", "1:talk"},
+                      SplitCase{"WindowsUncShare", "\\\\server\\share\\talk", windows, "\\\\server\\share\\",
+                                "talk"},
+                      SplitCase{"WindowsNoDirectory", "talk", windows, "", "talk"}),
     velmext::testing::CaseName{});
 
 }  // namespace

@@ -14,9 +14,6 @@ namespace velmext {
 
 namespace {
 
-constexpr int end_of_input = -1;
-constexpr int read_error = -2;
-
 std::span<const std::byte> bytes_of(std::string_view text) {
   return std::as_bytes(std::span<const char>(text.data(), text.size()));
 }
@@ -28,7 +25,12 @@ PosixConsole::PosixConsole(int input_fd, int output_fd, int diagnostic_fd)
       output_fd_(output_fd),
       diagnostic_fd_(diagnostic_fd),
       input_terminal_(isatty(input_fd) == 1),
-      output_terminal_(isatty(output_fd) == 1) {}
+      output_terminal_(isatty(output_fd) == 1),
+      input_([input_fd](std::span<std::byte> out) -> std::optional<std::size_t> {
+        const ssize_t n = read_some(input_fd, out);
+        if (n < 0) return std::nullopt;
+        return static_cast<std::size_t>(n);
+      }) {}
 
 Status PosixConsole::clear_screen() {
   if (!output_terminal_) return ErrorKind::none;
@@ -46,78 +48,29 @@ void PosixConsole::write_diagnostic(std::string_view bytes) noexcept {
 Result<LineRead> PosixConsole::read_line(std::string_view prompt, std::size_t max_length) {
   if (!input_terminal_) {
     if (const Status s = write(prompt); s != ErrorKind::none) return s;
-    return read_piped_line(max_length);
+    return piped_lines_.read(input_, *this, max_length);
   }
   // Raw before the prompt shows, so that no key typed at it is echoed by
   // the terminal itself.
   const RawTerminalMode raw(input_fd_);
   if (const Status s = write(prompt); s != ErrorKind::none) return s;
-  return edit_line(max_length);
+  return edit_terminal_line(max_length);
 }
 
-Result<LineRead> PosixConsole::edit_line(std::size_t max_length) {
+Result<LineRead> PosixConsole::edit_terminal_line(std::size_t max_length) {
   KeyDecoder decoder;
-  LineEditor editor(max_length);
-  for (;;) {
-    const int byte = next_byte();
-    if (byte == read_error) return ErrorKind::device_io_error;
-    if (byte == end_of_input) return ErrorKind::input_past_end_of_file;
-    const auto key = decoder.feed(static_cast<unsigned char>(byte));
-    if (!key) continue;
-    const EditStep step = editor.apply(*key);
-    if (!step.echo.empty()) {
-      if (const Status s = write(step.echo); s != ErrorKind::none) return s;
-    }
-    if (step.outcome != EditStep::Outcome::editing) {
-      return LineRead{editor.text(), step.outcome == EditStep::Outcome::interrupted};
-    }
-  }
-}
-
-Result<LineRead> PosixConsole::read_piped_line(std::size_t max_length) {
-  std::string line;
-  bool any_byte = false;
-  for (;;) {
-    const int byte = next_byte();
-    if (byte == read_error) return ErrorKind::device_io_error;
-    if (byte == end_of_input) {
-      if (!any_byte) return ErrorKind::input_past_end_of_file;
-      break;
-    }
-    if (skip_line_feed_) {
-      skip_line_feed_ = false;
-      if (byte == '\n') continue;
-    }
-    any_byte = true;
-    if (byte == '\n') break;
-    if (byte == '\r') {
-      skip_line_feed_ = true;
-      break;
-    }
-    if (line.size() < max_length) line.push_back(static_cast<char>(byte));
-  }
-  // A transcript of piped input reads like a typed session.
-  std::string echo = line;
-  echo.append(line_break);
-  if (const Status s = write(echo); s != ErrorKind::none) return s;
-  return LineRead{std::move(line), false};
-}
-
-int PosixConsole::next_byte() {
-  if (position_ == buffered_) {
-    const ssize_t n = read_some(input_fd_, buffer_);
-    if (n < 0) return read_error;
-    if (n == 0) return end_of_input;
-    buffered_ = static_cast<std::size_t>(n);
-    position_ = 0;
-  }
-  return static_cast<int>(buffer_[position_++]);
+  return edit_line(*this, max_length, [&]() -> Result<std::optional<Key>> {
+    const int byte = input_.next();
+    if (byte == InputBytes::read_error) return ErrorKind::device_io_error;
+    if (byte == InputBytes::end_of_input) return ErrorKind::input_past_end_of_file;
+    return decoder.feed(static_cast<unsigned char>(byte));
+  });
 }
 
 Status PosixConsole::wait_for_key() {
   if (!input_terminal_) return ErrorKind::none;
   tcflush(input_fd_, TCIFLUSH);
-  buffered_ = position_ = 0;
+  input_.drop_buffered();
   const RawTerminalMode raw(input_fd_);
   std::byte key{};
   if (read_some(input_fd_, std::span<std::byte>(&key, 1)) < 0) return ErrorKind::device_io_error;

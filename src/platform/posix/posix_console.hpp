@@ -2,10 +2,10 @@
 // plain line reading with echo when input comes from a file or pipe.
 #pragma once
 
-#include <array>
 #include <cstddef>
 
 #include "platform/console.hpp"
+#include "platform/console_input.hpp"
 
 namespace velmext {
 
@@ -22,20 +22,15 @@ class PosixConsole final : public Console {
   void write_diagnostic(std::string_view bytes) noexcept override;
 
  private:
-  Result<LineRead> edit_line(std::size_t max_length);
-  Result<LineRead> read_piped_line(std::size_t max_length);
-  // Next input byte, -1 at the end of input, -2 on a read error.
-  int next_byte();
+  Result<LineRead> edit_terminal_line(std::size_t max_length);
 
   int input_fd_;
   int output_fd_;
   int diagnostic_fd_;
   bool input_terminal_;
   bool output_terminal_;
-  std::array<std::byte, 4096> buffer_{};
-  std::size_t buffered_ = 0;
-  std::size_t position_ = 0;
-  bool skip_line_feed_ = false;  // the last line ended with CR
+  InputBytes input_;
+  PipedLines piped_lines_;
 };
 
 }  // namespace velmext

@@ -1,0 +1,123 @@
+#include "platform/windows/windows_console.hpp"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/windows/win32_error_map.hpp"
+
+namespace velmext {
+
+namespace {
+
+bool is_console(HANDLE handle) {
+  DWORD mode = 0;
+  return GetConsoleMode(handle, &mode) != 0;
+}
+
+// Every byte, exactly as given: no C runtime stands between.
+DWORD write_all(HANDLE handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), INT_MAX));
+    DWORD written = 0;
+    if (!WriteFile(handle, bytes.data(), chunk, &written, nullptr)) return GetLastError();
+    if (written == 0) return ERROR_DISK_FULL;
+    bytes.remove_prefix(written);
+  }
+  return ERROR_SUCCESS;
+}
+
+// A pipe's end reads as FALSE with ERROR_BROKEN_PIPE on Windows and as TRUE
+// with no bytes under Wine: both are the end of the input.
+std::optional<std::size_t> read_some(HANDLE handle, std::span<std::byte> out) {
+  DWORD got = 0;
+  const auto size = static_cast<DWORD>(std::min<std::size_t>(out.size(), INT_MAX));
+  if (!ReadFile(handle, out.data(), size, &got, nullptr)) {
+    if (GetLastError() == ERROR_BROKEN_PIPE) return 0;
+    return std::nullopt;
+  }
+  return got;
+}
+
+ConsoleKeyEvent event_of(const KEY_EVENT_RECORD& key) {
+  return {key.bKeyDown != 0, key.wRepeatCount, key.wVirtualKeyCode,
+          static_cast<char16_t>(key.uChar.UnicodeChar), key.dwControlKeyState};
+}
+
+}  // namespace
+
+WindowsConsole::WindowsConsole()
+    : input_(GetStdHandle(STD_INPUT_HANDLE)),
+      output_(GetStdHandle(STD_OUTPUT_HANDLE)),
+      diagnostic_(GetStdHandle(STD_ERROR_HANDLE)),
+      input_console_(is_console(input_)),
+      output_console_(is_console(output_)),
+      utf8_output_(output_console_),
+      input_bytes_([input = input_](std::span<std::byte> out) { return read_some(input, out); }) {}
+
+Status WindowsConsole::clear_screen() {
+  if (!output_console_) return ErrorKind::none;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (!GetConsoleScreenBufferInfo(output_, &info)) return ErrorKind::device_io_error;
+  const COORD origin{0, 0};
+  const auto cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+  DWORD done = 0;
+  if (!FillConsoleOutputCharacterW(output_, L' ', cells, origin, &done) ||
+      !FillConsoleOutputAttribute(output_, info.wAttributes, cells, origin, &done) ||
+      !SetConsoleCursorPosition(output_, origin)) {
+    return ErrorKind::device_io_error;
+  }
+  return ErrorKind::none;
+}
+
+Status WindowsConsole::write(std::string_view bytes) {
+  const DWORD error = write_all(output_, bytes);
+  return error == ERROR_SUCCESS ? ErrorKind::none : error_from_win32(error, FileOperation::write);
+}
+
+void WindowsConsole::write_diagnostic(std::string_view bytes) noexcept {
+  (void)write_all(diagnostic_, bytes);
+}
+
+Result<LineRead> WindowsConsole::read_line(std::string_view prompt, std::size_t max_length) {
+  if (!input_console_) {
+    if (const Status s = write(prompt); s != ErrorKind::none) return s;
+    return piped_lines_.read(input_bytes_, *this, max_length);
+  }
+  // Raw before the prompt shows, so that no key typed at it is echoed by
+  // the console itself.
+  const RawConsoleInput raw(input_);
+  if (const Status s = write(prompt); s != ErrorKind::none) return s;
+  return edit_line(*this, max_length, [this] { return next_console_key(); });
+}
+
+Result<std::optional<Key>> WindowsConsole::next_console_key() {
+  if (pending_keys_.empty()) {
+    INPUT_RECORD record{};
+    DWORD got = 0;
+    if (!ReadConsoleInputW(input_, &record, 1, &got)) return ErrorKind::device_io_error;
+    if (got == 0 || record.EventType != KEY_EVENT) return std::optional<Key>();
+    const std::vector<Key> keys = key_mapper_.map(event_of(record.Event.KeyEvent));
+    pending_keys_.insert(pending_keys_.end(), keys.begin(), keys.end());
+    if (pending_keys_.empty()) return std::optional<Key>();
+  }
+  const Key key = pending_keys_.front();
+  pending_keys_.pop_front();
+  return std::optional<Key>(key);
+}
+
+Status WindowsConsole::wait_for_key() {
+  if (!input_console_) return ErrorKind::none;
+  FlushConsoleInputBuffer(input_);
+  pending_keys_.clear();
+  const RawConsoleInput raw(input_);
+  for (;;) {
+    INPUT_RECORD record{};
+    DWORD got = 0;
+    if (!ReadConsoleInputW(input_, &record, 1, &got)) return ErrorKind::device_io_error;
+    if (got == 1 && record.EventType == KEY_EVENT && is_key_press(event_of(record.Event.KeyEvent))) {
+      return ErrorKind::none;
+    }
+  }
+}
+
+}  // namespace velmext

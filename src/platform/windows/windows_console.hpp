@@ -1,0 +1,45 @@
+// The console on the standard handles: the line editor at a Windows
+// console, plain line reading with echo when input comes from a file or
+// pipe.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <deque>
+
+#include "platform/console.hpp"
+#include "platform/console_input.hpp"
+#include "platform/windows/console_key_map.hpp"
+#include "platform/windows/console_modes.hpp"
+
+namespace velmext {
+
+class WindowsConsole final : public Console {
+ public:
+  WindowsConsole();
+
+  bool input_is_terminal() const override { return input_console_; }
+  bool output_is_terminal() const override { return output_console_; }
+  Status clear_screen() override;
+  Status write(std::string_view bytes) override;
+  Result<LineRead> read_line(std::string_view prompt, std::size_t max_length) override;
+  Status wait_for_key() override;
+  void write_diagnostic(std::string_view bytes) noexcept override;
+
+ private:
+  Result<std::optional<Key>> next_console_key();
+
+  HANDLE input_;
+  HANDLE output_;
+  HANDLE diagnostic_;
+  bool input_console_;
+  bool output_console_;
+  Utf8ConsoleOutput utf8_output_;
+  InputBytes input_bytes_;
+  PipedLines piped_lines_;
+  ConsoleKeyMapper key_mapper_;
+  std::deque<Key> pending_keys_;
+};
+
+}  // namespace velmext

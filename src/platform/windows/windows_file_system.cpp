@@ -1,0 +1,166 @@
+#include "platform/windows/windows_file_system.hpp"
+
+#include <string>
+
+#include "platform/name_matching.hpp"
+#include "platform/windows/unique_handle.hpp"
+#include "platform/windows/wide_text.hpp"
+#include "platform/windows/win32_error_map.hpp"
+#include "platform/windows/win32_paths.hpp"
+#include "platform/windows/windows_file.hpp"
+#include "platform/windows/windows_names.hpp"
+
+namespace velmext {
+
+namespace {
+
+// Names whose entries never count as the archive.
+constexpr DWORD never_counted =
+    FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_DEVICE;
+
+// Tries to find another free temporary name this often before giving up.
+constexpr int temporary_attempts = 100;
+
+struct FindCloser {
+  void operator()(HANDLE find) const { FindClose(find); }
+};
+using FindHandle = std::unique_ptr<void, FindCloser>;
+
+FindHandle find_first(const std::wstring& pattern, WIN32_FIND_DATAW& found) {
+  const HANDLE find =
+      FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
+  return FindHandle(find == INVALID_HANDLE_VALUE ? nullptr : find);
+}
+
+bool has_wildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
+
+Status last_error(FileOperation operation) { return error_from_win32(GetLastError(), operation); }
+
+// A lock over the whole file that is never waited for: a conflict is
+// reported at once.
+bool lock_whole_file(HANDLE file, bool exclusive) {
+  OVERLAPPED from_start{};
+  const DWORD flags = LOCKFILE_FAIL_IMMEDIATELY | (exclusive ? LOCKFILE_EXCLUSIVE_LOCK : 0U);
+  return LockFileEx(file, flags, 0, MAXDWORD, MAXDWORD, &from_start) != 0;
+}
+
+WindowsFileSystem::Identity identity_of(const BY_HANDLE_FILE_INFORMATION& info) {
+  return {info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow};
+}
+
+// A name the layer refuses before asking the system, or a drive that is
+// not there.
+Status check_name(std::string_view name) {
+  if (windows_refuses_name(name)) return ErrorKind::bad_file_name;
+  if (names_missing_drive(name)) return ErrorKind::device_unavailable;
+  return ErrorKind::none;
+}
+
+}  // namespace
+
+Result<bool> WindowsFileSystem::exists_matching(std::string_view pattern) {
+  if (const Status s = check_name(pattern); s != ErrorKind::none) return s;
+  const PathParts parts = split_path(pattern);
+  const auto listing = win32_path(std::string(parts.directory) + "*");
+  if (!listing) return ErrorKind::bad_file_name;
+  // The tool's own matcher over the long names: the system's patterns
+  // would also match the short 8.3 names ("*.wav" finding "x.wavx").
+  WIN32_FIND_DATAW found{};
+  const FindHandle find = find_first(*listing, found);
+  if (!find) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
+    return error_from_win32(error, FileOperation::lookup);
+  }
+  do {
+    if ((found.dwFileAttributes & never_counted) != 0) continue;
+    if (wildcard_match(parts.last, to_utf8(found.cFileName))) return true;
+  } while (FindNextFileW(find.get(), &found));
+  if (GetLastError() != ERROR_NO_MORE_FILES) return last_error(FileOperation::lookup);
+  return false;
+}
+
+Result<std::unique_ptr<File>> WindowsFileSystem::open_archive(std::string_view name) {
+  if (name.empty()) return ErrorKind::bad_file_name_or_number;
+  if (has_wildcard(split_path(name).last)) return ErrorKind::bad_file_name;
+  if (const Status s = check_name(name); s != ErrorKind::none) return s;
+  const auto path = win32_path(name);
+  if (!path) return ErrorKind::bad_file_name;
+  // Others may read it too, but none may write it while the run lasts.
+  UniqueHandle file(CreateFileW(path->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return last_error(FileOperation::open);
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) return ErrorKind::path_file_access_error;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(file.get(), &info)) return last_error(FileOperation::open);
+  if (!lock_whole_file(file.get(), false)) return last_error(FileOperation::lock);
+  archive_ = identity_of(info);
+  return std::unique_ptr<File>(std::make_unique<WindowsFile>(std::move(file)));
+}
+
+// The file an output replaces, opened with no sharing to see that nothing
+// else holds it: the name to give the output, which is the existing file's
+// own (letter case included), or the error that keeps it as it is.
+Result<std::wstring> WindowsFileSystem::check_replaced_output(const std::wstring& path,
+                                                              std::string_view directory) {
+  const UniqueHandle existing(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!existing) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND) return path;
+    return error_from_win32(error, FileOperation::open);
+  }
+  if (GetFileType(existing.get()) != FILE_TYPE_DISK) return ErrorKind::path_file_access_error;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(existing.get(), &info)) return last_error(FileOperation::open);
+  // Read-only files and the archive itself (through a link) are never written.
+  if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) return ErrorKind::path_file_access_error;
+  if (archive_ && *archive_ == identity_of(info)) return ErrorKind::path_file_access_error;
+  if (!lock_whole_file(existing.get(), true)) return last_error(FileOperation::lock);
+  WIN32_FIND_DATAW found{};
+  if (!find_first(path, found)) return path;
+  auto own_name = win32_path(std::string(directory) + to_utf8(found.cFileName));
+  if (!own_name) return path;
+  return std::move(*own_name);
+}
+
+Result<std::unique_ptr<File>> WindowsFileSystem::open_output(std::string_view name) {
+  if (const Status s = check_name(name); s != ErrorKind::none) return s;
+  const auto path = win32_path(name);
+  if (!path) return ErrorKind::bad_file_name;
+  const PathParts parts = split_path(name);
+  auto target = check_replaced_output(*path, parts.directory);
+  if (!target.ok()) return target.error();
+
+  // A new file beside the output, hidden, deleted with its handle unless it
+  // is put in place: an output dropped half-written, a failed run and a run
+  // ended by a control event all leave the old output as it was.
+  UniqueHandle temporary;
+  std::wstring temporary_path;
+  for (int attempt = 1; !temporary; ++attempt) {
+    const auto wide = win32_path(std::string(parts.directory) +
+                                 temporary_name(parts.last, GetCurrentProcessId(), ++temporary_files_));
+    if (!wide) return ErrorKind::bad_file_name;
+    temporary = UniqueHandle(CreateFileW(wide->c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                                         CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
+    if (temporary) {
+      temporary_path = *wide;
+      break;
+    }
+    const DWORD error = GetLastError();
+    if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == temporary_attempts) {
+      return error_from_win32(error, FileOperation::create);
+    }
+  }
+  if (!set_delete_on_close(temporary.get(), true)) {
+    const Status error = last_error(FileOperation::create);
+    temporary.reset();
+    DeleteFileW(temporary_path.c_str());
+    return error;
+  }
+  if (!copy_buffer_) copy_buffer_ = std::make_shared<CopyBuffer>();
+  return std::unique_ptr<File>(std::make_unique<WindowsFile>(
+      std::move(temporary), copy_buffer_, Placement{std::move(temporary_path), std::move(target.value())}));
+}
+
+}  // namespace velmext

@@ -1,0 +1,38 @@
+// Files on Windows, found and opened as DOS would: the file system itself
+// ignores letter case; share modes and locks keep other programs out.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "platform/copy_buffer.hpp"
+#include "platform/file.hpp"
+
+namespace velmext {
+
+class WindowsFileSystem final : public FileSystem {
+ public:
+  Result<bool> exists_matching(std::string_view pattern) override;
+  Result<std::unique_ptr<File>> open_archive(std::string_view name) override;
+  Result<std::unique_ptr<File>> open_output(std::string_view name) override;
+
+  // Which file an open handle is, whatever name it was opened by.
+  struct Identity {
+    DWORD volume;
+    DWORD index_high;
+    DWORD index_low;
+    friend bool operator==(const Identity&, const Identity&) = default;
+  };
+
+ private:
+  Result<std::wstring> check_replaced_output(const std::wstring& path, std::string_view directory);
+
+  std::shared_ptr<CopyBuffer> copy_buffer_;
+  std::optional<Identity> archive_;
+  std::uint32_t temporary_files_ = 0;
+};
+
+}  // namespace velmext

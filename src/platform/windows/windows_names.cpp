@@ -1,0 +1,97 @@
+#include "platform/windows/windows_names.hpp"
+
+namespace velmext {
+
+namespace {
+
+// The length of the UTF-8 sequence at the start of `text` and the UTF-16
+// units it takes; nothing for bytes that are no well-formed sequence
+// (overlong forms and surrogates included).
+struct Sequence {
+  std::size_t bytes;
+  std::size_t units;
+};
+
+std::optional<Sequence> sequence_at(std::string_view text) {
+  const auto lead = static_cast<unsigned char>(text[0]);
+  if (lead < 0x80) return Sequence{1, 1};
+  std::size_t length = 0;
+  char32_t value = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+    value = lead & 0x1FU;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    value = lead & 0x0FU;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    value = lead & 0x07U;
+  } else {
+    return std::nullopt;
+  }
+  if (text.size() < length) return std::nullopt;
+  for (std::size_t i = 1; i < length; ++i) {
+    const auto next = static_cast<unsigned char>(text[i]);
+    if ((next & 0xC0U) != 0x80U) return std::nullopt;
+    value = value << 6U | (next & 0x3FU);
+  }
+  const bool overlong = (length == 3 && value < 0x800) || (length == 4 && value < 0x10000);
+  const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
+  if (overlong || surrogate || value > 0x10FFFF) return std::nullopt;
+  return Sequence{length, length == 4 ? 2U : 1U};
+}
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+}  // namespace
+
+std::optional<std::size_t> utf16_length(std::string_view utf8) {
+  std::size_t units = 0;
+  while (!utf8.empty()) {
+    const auto sequence = sequence_at(utf8);
+    if (!sequence) return std::nullopt;
+    units += sequence->units;
+    utf8.remove_prefix(sequence->bytes);
+  }
+  return units;
+}
+
+bool windows_refuses_name(std::string_view name) {
+  if (name.find('\0') != std::string_view::npos) return true;
+  std::size_t begin = 0;
+  while (begin <= name.size()) {
+    std::size_t end = begin;
+    while (end < name.size() && !is_separator(name[end])) ++end;
+    const auto units = utf16_length(name.substr(begin, end - begin));
+    if (!units || *units > max_name_units) return true;
+    begin = end + 1;
+  }
+  return false;
+}
+
+std::optional<char> drive_letter_of(std::string_view name) {
+  if (name.size() < 2 || name[1] != ':') return std::nullopt;
+  const char letter = name[0];
+  if (letter >= 'a' && letter <= 'z') return static_cast<char>(letter - 'a' + 'A');
+  if (letter >= 'A' && letter <= 'Z') return letter;
+  return std::nullopt;
+}
+
+std::string temporary_name(std::string_view last, std::uint32_t process_id, std::uint32_t attempt) {
+  const std::string tail = ".velmext-" + std::to_string(process_id) + "-" + std::to_string(attempt) + ".tmp";
+  const std::size_t room = max_name_units - 1 - tail.size();
+  std::string name(".");
+  std::size_t units = 0;
+  while (!last.empty()) {
+    const auto sequence = sequence_at(last);
+    const std::size_t bytes = sequence ? sequence->bytes : 1;
+    const std::size_t taken = sequence ? sequence->units : 1;
+    if (units + taken > room) break;
+    name.append(last.substr(0, bytes));
+    units += taken;
+    last.remove_prefix(bytes);
+  }
+  return name + tail;
+}
+
+}  // namespace velmext

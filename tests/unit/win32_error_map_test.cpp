@@ -1,0 +1,66 @@
+#include "platform/windows/win32_error_map.hpp"
+
+#include <gtest/gtest.h>
+
+#include "case_name.hpp"
+
+namespace velmext {
+namespace {
+
+using velmext::testing::PrintTo;
+
+struct Win32ErrorCase {
+  const char* name;
+  std::uint32_t code;
+  FileOperation operation;
+  ErrorKind kind;
+};
+
+class Win32ErrorMessages : public ::testing::TestWithParam<Win32ErrorCase> {};
+
+TEST_P(Win32ErrorMessages, MapToTheToolsMessages) {
+  EXPECT_EQ(message_of(error_from_win32(GetParam().code, GetParam().operation)), message_of(GetParam().kind));
+}
+
+constexpr FileOperation lookup = FileOperation::lookup;
+constexpr FileOperation open = FileOperation::open;
+constexpr FileOperation create = FileOperation::create;
+constexpr FileOperation read = FileOperation::read;
+constexpr FileOperation write = FileOperation::write;
+constexpr FileOperation lock = FileOperation::lock;
+constexpr FileOperation close = FileOperation::close;
+
+INSTANTIATE_TEST_SUITE_P(
+    Codes, Win32ErrorMessages,
+    ::testing::Values(Win32ErrorCase{"FileNotFound", 2, open, ErrorKind::path_not_found},
+                      Win32ErrorCase{"PathNotFound", 3, lookup, ErrorKind::path_not_found},
+                      Win32ErrorCase{"TooManyOpenFiles", 4, open, ErrorKind::too_many_files},
+                      Win32ErrorCase{"AccessDenied", 5, create, ErrorKind::path_file_access_error},
+                      Win32ErrorCase{"InvalidDrive", 15, lookup, ErrorKind::device_unavailable},
+                      Win32ErrorCase{"WriteProtected", 19, create, ErrorKind::path_file_access_error},
+                      Win32ErrorCase{"DriveNotReady", 21, open, ErrorKind::device_unavailable},
+                      Win32ErrorCase{"SharingViolation", 32, open, ErrorKind::permission_denied},
+                      Win32ErrorCase{"LockViolation", 33, lock, ErrorKind::permission_denied},
+                      Win32ErrorCase{"LockViolationReading", 33, read, ErrorKind::permission_denied},
+                      Win32ErrorCase{"HandleDiskFullWriting", 39, write, ErrorKind::disk_full},
+                      Win32ErrorCase{"HandleDiskFullCreating", 39, create, ErrorKind::too_many_files},
+                      Win32ErrorCase{"FileExists", 80, create, ErrorKind::path_file_access_error},
+                      Win32ErrorCase{"BrokenPipe", 109, write, ErrorKind::device_io_error},
+                      Win32ErrorCase{"DiskFullWriting", 112, write, ErrorKind::disk_full},
+                      Win32ErrorCase{"DiskFullClosing", 112, close, ErrorKind::disk_full},
+                      Win32ErrorCase{"DiskFullCreating", 112, create, ErrorKind::too_many_files},
+                      Win32ErrorCase{"InvalidName", 123, open, ErrorKind::bad_file_name},
+                      Win32ErrorCase{"BadPathName", 161, lookup, ErrorKind::bad_file_name},
+                      Win32ErrorCase{"AlreadyExists", 183, create, ErrorKind::path_file_access_error},
+                      Win32ErrorCase{"NameTooLong", 206, create, ErrorKind::bad_file_name},
+                      Win32ErrorCase{"PipeClosing", 232, write, ErrorKind::device_io_error},
+                      Win32ErrorCase{"NotADirectory", 267, lookup, ErrorKind::path_not_found},
+                      Win32ErrorCase{"NetworkPathNotFound", 53, open, ErrorKind::path_not_found},
+                      Win32ErrorCase{"MappedByAnotherProgram", 1224, create, ErrorKind::permission_denied},
+                      Win32ErrorCase{"UnknownCodeIsAnIoError", 31, read, ErrorKind::device_io_error},
+                      Win32ErrorCase{"SuccessIsNoMessageOfOurs", 0, read, ErrorKind::device_io_error},
+                      Win32ErrorCase{"LargeCodeIsAnIoError", 0xFFFFFFFFU, write, ErrorKind::device_io_error}),
+    velmext::testing::CaseName{});
+
+}  // namespace
+}  // namespace velmext

@@ -1,0 +1,102 @@
+#include "platform/windows/windows_names.hpp"
+
+#include <gtest/gtest.h>
+
+#include "case_name.hpp"
+
+namespace velmext {
+namespace {
+
+using velmext::testing::PrintTo;
+using namespace std::string_literals;
+
+struct RefusedCase {
+  const char* name;
+  std::string path;
+  bool refused;
+};
+
+class WindowsRefuses : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(WindowsRefuses, NamesBeforeAnyCall) {
+  EXPECT_EQ(windows_refuses_name(GetParam().path), GetParam().refused);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, WindowsRefuses,
+    ::testing::Values(RefusedCase{"Plain", "talk", false}, RefusedCase{"Empty", "", false},
+                      RefusedCase{"Nul", "ta\0lk"s, true},
+                      RefusedCase{"PartOf255", std::string(255, 'n'), false},
+                      RefusedCase{"PartOf256", std::string(256, 'n'), true},
+                      RefusedCase{"LongPartBehindBackslash", "dir\\" + std::string(256, 'n'), true},
+                      RefusedCase{"LongPartBehindSlash", std::string(256, 'n') + "/x", true},
+                      RefusedCase{"ManyShortParts",
+                                  "d\\" + std::string(200, 'a') + "\\" + std::string(200, 'b'), false},
+                      // 255 characters of two bytes each: 510 bytes, 255 UTF-16 units.
+                      RefusedCase{"UnitsNotBytesCount",
+                                  [] {
+                                    std::string name;
+                                    for (int i = 0; i < 255; ++i) name += "\xC3\xA9";
+                                    return name;
+                                  }(),
+                                  false},
+                      // 128 characters beyond the BMP take 256 units.
+                      RefusedCase{"SurrogatePairsCountTwice",
+                                  [] {
+                                    std::string name;
+                                    for (int i = 0; i < 128; ++i) name += "\xF0\x9F\x98\x80";
+                                    return name;
+                                  }(),
+                                  true},
+                      RefusedCase{"NotUtf8", "\xff\xfe\xe9", true}, RefusedCase{"CutSequence", "t\xC3", true},
+                      RefusedCase{"OverlongSlash",
+                                  "a\xC0\xAF"
+                                  "b",
+                                  true},
+                      RefusedCase{"EncodedSurrogate", "\xED\xA0\x80", true},
+                      RefusedCase{"BeyondUnicode", "\xF4\x90\x80\x80", true},
+                      RefusedCase{"LargestCodePoint", "\xF4\x8F\xBF\xBF", false}),
+    velmext::testing::CaseName{});
+
+TEST(Utf16Length, CountsUnits) {
+  EXPECT_EQ(utf16_length(""), 0U);
+  EXPECT_EQ(utf16_length("abc"), 3U);
+  EXPECT_EQ(utf16_length("r\xC3\xA9plique"), 8U);
+  EXPECT_EQ(utf16_length("\xE2\x82\xAC"), 1U);
+  EXPECT_EQ(utf16_length("\xF0\x9F\x98\x80"), 2U);
+  EXPECT_EQ(utf16_length("\x80"), std::nullopt);
+}
+
+TEST(DriveLetter, OnlyALetterAndAColonAtTheStart) {
+  EXPECT_EQ(drive_letter_of("q:talk"), 'Q');
+  EXPECT_EQ(drive_letter_of("C:\\talk"), 'C');
+  EXPECT_EQ(drive_letter_of("Z:"), 'Z');
+  EXPECT_EQ(drive_letter_of("talk"), std::nullopt);
+  EXPECT_EQ(drive_letter_of("1:talk"), std::nullopt);
+  EXPECT_EQ(drive_letter_of("ab:c"), std::nullopt);
+  EXPECT_EQ(drive_letter_of("\\\\server\\share"), std::nullopt);
+}
+
+TEST(TemporaryName, HiddenBesideTheOutput) {
+  EXPECT_EQ(temporary_name("TALK_1.wav", 4242, 7), ".TALK_1.wav.velmext-4242-7.tmp");
+}
+
+TEST(TemporaryName, StaysWithinOnePartAndNeverCutsACharacter) {
+  const std::string tail = ".velmext-4294967295-4294967295.tmp";
+  const std::string long_ascii = temporary_name(std::string(300, 'n'), 4294967295U, 4294967295U);
+  EXPECT_EQ(long_ascii.size(), max_name_units);
+  std::string expected(".");
+  expected.append(max_name_units - 1 - tail.size(), 'n').append(tail);
+  EXPECT_EQ(long_ascii, expected);
+
+  std::string wide;
+  for (int i = 0; i < 200; ++i) wide += "\xF0\x9F\x98\x80";  // two units each
+  const std::string name = temporary_name(wide, 4294967295U, 4294967295U);
+  ASSERT_TRUE(utf16_length(name).has_value());
+  EXPECT_LE(*utf16_length(name), max_name_units);
+  EXPECT_GE(*utf16_length(name), max_name_units - 1);
+  EXPECT_FALSE(windows_refuses_name(name));
+}
+
+}  // namespace
+}  // namespace velmext
