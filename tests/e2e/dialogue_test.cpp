@@ -7,6 +7,7 @@
 #include "case_name.hpp"
 #include "process.hpp"
 #include "temp_dir.hpp"
+#include "tool_under_test.hpp"
 #include "transcript.hpp"
 
 namespace velmext::testing {
@@ -113,16 +114,40 @@ TEST_F(Dialogue, TwoAnswersOnOneLineAreRedone) {
   EXPECT_EQ(read_file(dir / "TALK_1.wav").substr(34, 2), "\x10\x00"s);  // option 6: 16 bit
 }
 
-TEST_F(Dialogue, ArchiveAnswerLosesOuterBlanksButKeepsQuotedOnes) {
-  dir.write("my talk ", two_entry_archive());
-  const Outcome trimmed = run_tool({"/1"}, dir.path(), "   my talk   \n");
-  EXPECT_EQ(trimmed.exit_status, 1);
-  EXPECT_TRUE(ends_with(trimmed.out, lines({"File my talk not found!"})));
-  const Outcome quoted = run_tool({"/1"}, dir.path(), "\"my talk \"\n");
-  EXPECT_EQ(quoted.exit_status, 0);
-  EXPECT_TRUE(ends_with(quoted.out, summary(2, "my talk ")));
-  EXPECT_TRUE(dir.exists("my talk _1.wav"));
+struct BlankCase {
+  const char* name;
+  std::string file;  // the archive on disk
+  std::string line;  // the answer typed
+  std::string kept;  // the name the answer gives
+  bool found;
+  const char* not_on_windows = nullptr;
+};
+
+class AnswerBlanks : public Dialogue, public ::testing::WithParamInterface<BlankCase> {};
+
+TEST_P(AnswerBlanks, AreDroppedOutsideQuotesAndKeptInside) {
+  VELMEXT_SKIP_ON_WINDOWS(GetParam().not_on_windows);
+  dir.write(GetParam().file, two_entry_archive());
+  const Outcome run = run_tool({"/1"}, dir.path(), GetParam().line + "\n");
+  const std::string& kept = GetParam().kept;
+  if (GetParam().found) {
+    EXPECT_EQ(run.exit_status, 0) << run.out;
+    EXPECT_TRUE(ends_with(run.out, summary(2, kept)));
+    EXPECT_TRUE(dir.exists(kept + "_1.wav"));
+  } else {
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_TRUE(ends_with(run.out, lines({"File " + kept + " not found!"})));
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AnswerBlanks,
+    ::testing::Values(BlankCase{"OuterBlanksDropped", "my talk ", "   my talk   ", "my talk", false},
+                      BlankCase{
+                          "QuotedTrailingBlankKept", "my talk ", "\"my talk \"", "my talk ", true,
+                          "Windows drops trailing blanks from names, so \"my talk \" opens \"my talk\""},
+                      BlankCase{"QuotedLeadingBlanksKept", "  my talk", "\"  my talk\"", "  my talk", true}),
+    velmext::testing::CaseName{});
 
 TEST_F(Dialogue, EmptyAnswerWithAFileHereIsABadFileNumber) {
   dir.write("something", "x");
@@ -150,6 +175,8 @@ TEST_F(Dialogue, WildcardNameThatMatchesIsABadFileName) {
 struct NotAFileCase {
   const char* name;
   std::string_view setup;  // what stands under the name
+  // What the Windows build reports instead, and why.
+  const char* windows_report = nullptr;
 };
 
 class NotAPlainFile : public Dialogue, public ::testing::WithParamInterface<NotAFileCase> {};
@@ -169,13 +196,23 @@ TEST_P(NotAPlainFile, IsNotFound) {
   const Outcome run = run_tool({name, "/1"}, dir.path());
   std::string shown = name;
   for (char& c : shown) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  if (tool_is_windows() && GetParam().windows_report != nullptr) {
+    EXPECT_EQ(run.out, banner + failure_report(GetParam().windows_report, "1100:0020"));
+    EXPECT_EQ(run.exit_status, 255);
+    return;
+  }
   EXPECT_EQ(run.out, banner + lines({"File " + shown + " not found!"}));
   EXPECT_EQ(run.exit_status, 1);
 }
 
+// Windows has no FIFOs: Wine lists a Linux one as a plain file, which then
+// opens as a pipe and is refused. Wine marks Linux files whose names begin
+// with a dot hidden, as Windows marks hidden files; the Windows rows test
+// the attributes themselves.
 INSTANTIATE_TEST_SUITE_P(Kinds, NotAPlainFile,
                          ::testing::Values(NotAFileCase{"Directory", "directory"},
-                                           NotAFileCase{"Fifo", "fifo"}, NotAFileCase{"Hidden", "hidden"},
+                                           NotAFileCase{"Fifo", "fifo", "Path/File access error"},
+                                           NotAFileCase{"Hidden", "hidden"},
                                            NotAFileCase{"DanglingLink", "dangling-link"}),
                          velmext::testing::CaseName{});
 

@@ -8,6 +8,7 @@
 #include "case_name.hpp"
 #include "process.hpp"
 #include "temp_dir.hpp"
+#include "tool_under_test.hpp"
 #include "transcript.hpp"
 
 namespace velmext::testing {
@@ -184,13 +185,19 @@ TEST_F(Extraction, ReadOnlyOutputStopsTheRun) {
   chmod(dir.path().c_str(), 0777);
   chmod((dir / "talk").c_str(), 0444);
   chmod((dir / "TALK_1.wav").c_str(), 0444);
-  const Outcome run = run_tool_unprivileged({"talk", "/1"}, dir.path());
+  // On Windows the read-only attribute holds for every user, root under
+  // Wine included.
+  const Outcome run = tool_is_windows() ? run_tool({"talk", "/1"}, dir.path())
+                                        : run_tool_unprivileged({"talk", "/1"}, dir.path());
   EXPECT_EQ(run.exit_status, 255);
   EXPECT_TRUE(ends_with(run.out, failure_report("Path/File access error", "2200:0020"))) << run.out;
   EXPECT_EQ(output(1), "old");
 }
 
 TEST_F(Extraction, ReadOnlyDirectoryCannotTakeNewOutputs) {
+  VELMEXT_SKIP_ON_WINDOWS(
+      "a directory's read-only attribute keeps no files out on Windows, and Wine runs only as the owner of "
+      "its prefix, so no other user's rights can be tried");
   dir.write("talk", two_entries());
   chmod((dir / "talk").c_str(), 0444);
   chmod(dir.path().c_str(), 0555);
@@ -213,6 +220,9 @@ TEST_F(Extraction, OutputLockedByAnotherProgramIsLeftUntouched) {
 }
 
 TEST_F(Extraction, FullDiskStopsTheRunAndKeepsEarlierOutputs) {
+  VELMEXT_SKIP_ON_WINDOWS(
+      "Windows has no device that fills up under a file's name; a device under an output's name is refused "
+      "(WindowsPaths.DeviceUnderAnOutputsNameIsRefused)");
   std::filesystem::create_symlink("/dev/full", dir / "TALK_2.wav");
   const Outcome run = extract(two_entries());
   EXPECT_EQ(run.exit_status, 255);

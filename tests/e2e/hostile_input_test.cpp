@@ -10,6 +10,7 @@
 #include "case_name.hpp"
 #include "process.hpp"
 #include "temp_dir.hpp"
+#include "tool_under_test.hpp"
 #include "transcript.hpp"
 
 namespace velmext::testing {
@@ -74,6 +75,9 @@ struct NameCase {
   const char* name;
   std::string file;    // the name on disk
   std::string output;  // the first output's name
+  // What the Windows build reports instead, where, and why.
+  const char* windows_report = nullptr;
+  const char* windows_address = nullptr;
 };
 
 class OddNames : public ::testing::TestWithParam<NameCase> {};
@@ -82,17 +86,27 @@ TEST_P(OddNames, AreUsedAsBytes) {
   TempDir dir;
   dir.write(GetParam().file, ArchiveBuilder(2).add_entry(1, "x").bytes());
   const Outcome run = run_tool({GetParam().file, "/1"}, dir.path());
+  if (tool_is_windows() && GetParam().windows_report != nullptr) {
+    EXPECT_EQ(run.exit_status, 255) << run.out;
+    EXPECT_TRUE(ends_with(run.out, failure_report(GetParam().windows_report, GetParam().windows_address)))
+        << run.out;
+    return;
+  }
   EXPECT_EQ(run.exit_status, 0) << run.out;
   EXPECT_TRUE(dir.exists(GetParam().output));
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, OddNames,
-                         ::testing::Values(NameCase{"ControlBytes", "t\x01k\x1b", "T\x01K\x1b_1.wav"},
-                                           NameCase{"NotUtf8", "\xff\xfe\xe9", "\xff\xfe\xe9_1.wav"},
-                                           NameCase{"Utf8", "r\xc3\xa9plique", "R\xc3\xa9PLIQUE_1.wav"},
-                                           NameCase{"Long", std::string(240, 'n'),
-                                                    std::string(240, 'N') + "_1.wav"}),
-                         CaseName{});
+// Windows refuses control characters in names (Wine lists the Linux file,
+// which it cannot then open), and its names are Unicode: bytes that are
+// not UTF-8 name no file at all.
+INSTANTIATE_TEST_SUITE_P(
+    Names, OddNames,
+    ::testing::Values(NameCase{"ControlBytes", "t\x01k\x1b", "T\x01K\x1b_1.wav", "Bad file name",
+                               "1100:0020"},
+                      NameCase{"NotUtf8", "\xff\xfe\xe9", "\xff\xfe\xe9_1.wav", "Bad file name", "1100:0010"},
+                      NameCase{"Utf8", "r\xc3\xa9plique", "R\xc3\xa9PLIQUE_1.wav"},
+                      NameCase{"Long", std::string(240, 'n'), std::string(240, 'N') + "_1.wav"}),
+    CaseName{});
 
 TEST(OddNames, OverlongNamesAreRefused) {
   TempDir dir;

@@ -9,6 +9,7 @@
 #include "case_name.hpp"
 #include "process.hpp"
 #include "temp_dir.hpp"
+#include "tool_under_test.hpp"
 #include "transcript.hpp"
 
 namespace velmext::testing {
@@ -26,16 +27,14 @@ std::string as_written(std::string text) {
   return text;
 }
 
-// A person reads the message before pressing a key; keys that come sooner
-// count as typed ahead and are dropped.
-void press_key_later(PtySession& tool) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  tool.send("k");
-}
-
 class Terminal : public ::testing::Test {
  protected:
-  void SetUp() override { dir.write("talk", ArchiveBuilder(2).add_entry(1, "samples").bytes()); }
+  void SetUp() override {
+    VELMEXT_SKIP_ON_WINDOWS(
+        "these cases check the bytes on the terminal and its mode, but Wine's console host re-renders what "
+        "the tool writes and keeps the terminal's mode itself; WindowsConsole checks the screen instead");
+    dir.write("talk", ArchiveBuilder(2).add_entry(1, "samples").bytes());
+  }
   TempDir dir;
 };
 
@@ -72,7 +71,7 @@ TEST_F(Terminal, CtrlCEndsWithStatusZeroAndTheModeRestored) {
   ASSERT_TRUE(tool.wait_for(archive_prompt));
   tool.send("ta\x03");
   ASSERT_TRUE(tool.wait_for("Hit any key to return to system"));
-  press_key_later(tool);
+  press_key_after_reading(tool);
   EXPECT_EQ(tool.wait_exit(), 0);
   EXPECT_TRUE(ends_with(as_written(tool.output()),
                         archive_prompt + "ta*Break*\r\nHit any key to return to system\r\n"));
@@ -87,7 +86,7 @@ TEST_F(Terminal, FailureReportWaitsForAFreshKey) {
   // and must not count as the key press.
   tool.send("\rzzz");
   ASSERT_TRUE(tool.wait_for("Hit any key to return to system"));
-  press_key_later(tool);
+  press_key_after_reading(tool);
   EXPECT_EQ(tool.wait_exit(), 255);
   EXPECT_TRUE(ends_with(as_written(tool.output()),
                         "\r\n\r\nBad file name or number in module VELMEXT at address 1100:0020\r\n"

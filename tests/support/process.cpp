@@ -11,10 +11,7 @@
 #include <cerrno>
 #include <csignal>
 #include <stdexcept>
-
-#ifndef VELMEXT_TOOL_PATH
-#error "VELMEXT_TOOL_PATH must name the built tool"
-#endif
+#include <thread>
 
 namespace velmext::testing {
 
@@ -22,20 +19,20 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::vector<char*> argv_of(const std::string& program, const std::vector<std::string>& args) {
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const auto& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
-  return argv;
+// The program first, then its arguments.
+std::vector<std::string> tool_command(const std::vector<std::string>& args) {
+  std::vector<std::string> command{tool_path()};
+  command.insert(command.end(), args.begin(), args.end());
+  return command;
 }
 
-[[noreturn]] void exec_in(const std::filesystem::path& directory, const std::vector<std::string>& args) {
-  const std::string program = tool_path();
-  auto argv = argv_of(program, args);
+[[noreturn]] void exec_in(const std::filesystem::path& directory, const std::vector<std::string>& command) {
+  std::vector<char*> argv;
+  for (const auto& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+  argv.push_back(nullptr);
   if (chdir(directory.c_str()) != 0) _exit(126);
   signal(SIGPIPE, SIG_DFL);
-  execv(program.c_str(), argv.data());
+  execv(argv[0], argv.data());
   _exit(127);
 }
 
@@ -89,7 +86,7 @@ enum class Sink { pipe, file, closed_pipe, pipe_unprivileged };
 
 constexpr uid_t nobody = 65534;
 
-Outcome run_with(const std::vector<std::string>& args, const std::filesystem::path& directory,
+Outcome run_with(const std::vector<std::string>& command, const std::filesystem::path& directory,
                  std::string_view input, Sink sink, const std::string& output_file,
                  std::chrono::seconds limit) {
   std::array<int, 2> in{}, out{}, err{};
@@ -113,7 +110,7 @@ Outcome run_with(const std::vector<std::string>& args, const std::filesystem::pa
     dup2(err[1], 2);
     if (sink == Sink::pipe_unprivileged && geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
       _exit(125);
-    exec_in(directory, args);
+    exec_in(directory, command);
   }
   close(in[0]);
   close(out[1]);
@@ -129,25 +126,27 @@ Outcome run_with(const std::vector<std::string>& args, const std::filesystem::pa
 
 }  // namespace
 
-std::string tool_path() { return VELMEXT_TOOL_PATH; }
-
 Outcome run_tool(const std::vector<std::string>& args, const std::filesystem::path& directory,
                  std::string_view input, std::chrono::seconds limit) {
-  return run_with(args, directory, input, Sink::pipe, {}, limit);
+  return run_with(tool_command(args), directory, input, Sink::pipe, {}, limit);
 }
 
 Outcome run_tool_to_file(const std::vector<std::string>& args, const std::filesystem::path& directory,
                          const std::string& output_file, std::string_view input) {
-  return run_with(args, directory, input, Sink::file, output_file, std::chrono::seconds(60));
+  return run_with(tool_command(args), directory, input, Sink::file, output_file, std::chrono::seconds(60));
 }
 
 Outcome run_tool_unprivileged(const std::vector<std::string>& args, const std::filesystem::path& directory) {
-  return run_with(args, directory, {}, Sink::pipe_unprivileged, {}, std::chrono::seconds(60));
+  return run_with(tool_command(args), directory, {}, Sink::pipe_unprivileged, {}, std::chrono::seconds(60));
 }
 
 Outcome run_tool_into_closed_pipe(const std::vector<std::string>& args,
                                   const std::filesystem::path& directory) {
-  return run_with(args, directory, {}, Sink::closed_pipe, {}, std::chrono::seconds(60));
+  return run_with(tool_command(args), directory, {}, Sink::closed_pipe, {}, std::chrono::seconds(60));
+}
+
+Outcome run_program(const std::vector<std::string>& command, const std::filesystem::path& directory) {
+  return run_with(command, directory, {}, Sink::pipe, {}, std::chrono::seconds(60));
 }
 
 LockHolder::LockHolder(const std::filesystem::path& file) {
@@ -176,13 +175,43 @@ LockHolder::~LockHolder() {
   waitpid(pid_, nullptr, 0);
 }
 
-PtySession::PtySession(const std::vector<std::string>& args, const std::filesystem::path& directory) {
+WindowsFileHolder::WindowsFileHolder(const std::filesystem::path& file, std::string_view how) {
+  std::array<int, 2> to_holder{}, from_holder{};
+  if (pipe2(to_holder.data(), O_CLOEXEC) != 0 || pipe2(from_holder.data(), O_CLOEXEC) != 0) return;
+  std::vector<std::string> command = windows_program_command();
+  command.insert(command.end(), {windows_helper_path(), std::string(how), file.string()});
+  pid_ = fork();
+  if (pid_ == 0) {
+    dup2(to_holder[0], 0);
+    dup2(from_holder[1], 1);
+    exec_in(file.parent_path(), command);
+  }
+  close(to_holder[0]);
+  close(from_holder[1]);
+  release_fd_ = to_holder[1];
+  // The helper says "held" once the file is open, or why it is not.
+  std::string said;
+  char c = 0;
+  while (said.size() < 200 && read(from_holder[0], &c, 1) == 1 && c != '\n') said.push_back(c);
+  close(from_holder[0]);
+  holding_ = pid_ > 0 && said == "held";
+}
+
+WindowsFileHolder::~WindowsFileHolder() {
+  if (release_fd_ >= 0) close(release_fd_);  // the helper lets go at the end of its input
+  if (pid_ > 0) waitpid(pid_, nullptr, 0);
+}
+
+PtySession::PtySession(const std::vector<std::string>& args, const std::filesystem::path& directory)
+    : PtySession(directory, Command{tool_command(args)}) {}
+
+PtySession::PtySession(const std::filesystem::path& directory, const Command& command) {
   winsize size{};
   size.ws_row = 25;
   size.ws_col = 300;
   pid_ = forkpty(&master_, nullptr, nullptr, &size);
   if (pid_ < 0) throw std::runtime_error("forkpty failed");
-  if (pid_ == 0) exec_in(directory, args);
+  if (pid_ == 0) exec_in(directory, command.words);
 }
 
 PtySession::~PtySession() {
@@ -210,8 +239,14 @@ void PtySession::drain(std::chrono::milliseconds limit) {
 }
 
 bool PtySession::wait_for(std::string_view text, std::chrono::milliseconds limit) {
+  return wait_until([text](const std::string& output) { return output.find(text) != std::string::npos; },
+                    limit);
+}
+
+bool PtySession::wait_until(const std::function<bool(const std::string& output)>& done,
+                            std::chrono::milliseconds limit) {
   const auto deadline = Clock::now() + limit;
-  while (output_.find(text) == std::string::npos) {
+  while (!done(output_)) {
     if (Clock::now() > deadline) return false;
     drain(std::chrono::milliseconds(50));
   }
@@ -243,6 +278,20 @@ bool PtySession::terminal_restored() const {
   return (mode.c_lflag & ICANON) != 0 && (mode.c_lflag & ECHO) != 0 && (mode.c_lflag & ISIG) != 0;
 }
 
+bool PtySession::wait_for_raw_mode(std::chrono::milliseconds limit) {
+  return wait_until(
+      [this](const std::string&) {
+        termios mode{};
+        return tcgetattr(master_, &mode) == 0 && (mode.c_lflag & (ICANON | ECHO)) == 0;
+      },
+      limit);
+}
+
 void PtySession::signal(int number) const { kill(pid_, number); }
+
+void press_key_after_reading(PtySession& tool) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  tool.send("k");
+}
 
 }  // namespace velmext::testing

@@ -4,14 +4,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-namespace velmext::testing {
+#include "tool_under_test.hpp"
 
-// The tool under test, built next to the tests.
-std::string tool_path();
+namespace velmext::testing {
 
 struct Outcome {
   std::string out;
@@ -38,6 +38,9 @@ Outcome run_tool_unprivileged(const std::vector<std::string>& args, const std::f
 Outcome run_tool_into_closed_pipe(const std::vector<std::string>& args,
                                   const std::filesystem::path& directory);
 
+// Any program with its standard streams on pipes, input empty.
+Outcome run_program(const std::vector<std::string>& command, const std::filesystem::path& directory);
+
 // Another program holding an exclusive fcntl lock on a file for as long as
 // the object lives.
 class LockHolder {
@@ -54,10 +57,33 @@ class LockHolder {
   bool holding_ = false;
 };
 
+// Another Windows program, under Wine beside the tool, holding a file for
+// as long as the object lives: "open" keeps it open with no sharing,
+// "lock" open with all sharing and locked.
+class WindowsFileHolder {
+ public:
+  WindowsFileHolder(const std::filesystem::path& file, std::string_view how);
+  ~WindowsFileHolder();
+  WindowsFileHolder(const WindowsFileHolder&) = delete;
+  WindowsFileHolder& operator=(const WindowsFileHolder&) = delete;
+
+  bool holding() const { return holding_; }
+
+ private:
+  int pid_ = -1;
+  int release_fd_ = -1;
+  bool holding_ = false;
+};
+
 // The tool on a pseudo-terminal: standard input and output both terminals.
 class PtySession {
  public:
   PtySession(const std::vector<std::string>& args, const std::filesystem::path& directory);
+  // Any program on the terminal: `command` holds the program and its arguments.
+  struct Command {
+    std::vector<std::string> words;
+  };
+  PtySession(const std::filesystem::path& directory, const Command& command);
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
@@ -65,10 +91,15 @@ class PtySession {
   void send(std::string_view keys);
   // Reads until `text` has appeared in the output; false on timeout or end.
   bool wait_for(std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // Reads until the output so far meets `done`; false on timeout.
+  bool wait_until(const std::function<bool(const std::string& output)>& done,
+                  std::chrono::milliseconds limit = std::chrono::seconds(10));
   // Waits for the tool to end and returns its exit status (-1 on a signal).
   int wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(10));
   // Whether the terminal is back in line mode with echo, as before the run.
   bool terminal_restored() const;
+  // Waits until the terminal is out of line mode and echo; false on timeout.
+  bool wait_for_raw_mode(std::chrono::milliseconds limit = std::chrono::seconds(10));
   void signal(int number) const;
 
   const std::string& output() const { return output_; }
@@ -80,5 +111,9 @@ class PtySession {
   int pid_ = -1;
   std::string output_;
 };
+
+// A person reads the message before pressing a key: presses one after a
+// while, since keys that come sooner count as typed ahead and are dropped.
+void press_key_after_reading(PtySession& tool);
 
 }  // namespace velmext::testing

@@ -98,25 +98,32 @@ Result<std::unique_ptr<File>> WindowsFileSystem::open_archive(std::string_view n
   return std::unique_ptr<File>(std::make_unique<WindowsFile>(std::move(file)));
 }
 
-// The file an output replaces, opened with no sharing to see that nothing
-// else holds it: the name to give the output, which is the existing file's
-// own (letter case included), or the error that keeps it as it is.
+// The file an output replaces: the name to give the output, which is the
+// existing file's own (letter case included), or the error that keeps it
+// as it is. What it is comes first, from a handle that asks for no access
+// and so meets no share mode; then a handle with no sharing at all shows
+// that no other program holds it open or locked.
 Result<std::wstring> WindowsFileSystem::check_replaced_output(const std::wstring& path,
                                                               std::string_view directory) {
-  const UniqueHandle existing(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
-                                          OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!existing) {
+  const UniqueHandle queried(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!queried) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) return path;
     return error_from_win32(error, FileOperation::open);
   }
-  if (GetFileType(existing.get()) != FILE_TYPE_DISK) return ErrorKind::path_file_access_error;
+  if (GetFileType(queried.get()) != FILE_TYPE_DISK) return ErrorKind::path_file_access_error;
   BY_HANDLE_FILE_INFORMATION info{};
-  if (!GetFileInformationByHandle(existing.get(), &info)) return last_error(FileOperation::open);
+  if (!GetFileInformationByHandle(queried.get(), &info)) return last_error(FileOperation::open);
   // Read-only files and the archive itself (through a link) are never written.
   if ((info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) return ErrorKind::path_file_access_error;
   if (archive_ && *archive_ == identity_of(info)) return ErrorKind::path_file_access_error;
-  if (!lock_whole_file(existing.get(), true)) return last_error(FileOperation::lock);
+
+  const UniqueHandle held(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!held) return last_error(FileOperation::open);
+  if (!lock_whole_file(held.get(), true)) return last_error(FileOperation::lock);
   WIN32_FIND_DATAW found{};
   if (!find_first(path, found)) return path;
   auto own_name = win32_path(std::string(directory) + to_utf8(found.cFileName));

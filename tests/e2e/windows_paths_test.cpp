@@ -1,0 +1,205 @@
+// Rows of the Windows build only, over pipes: drive letters, "\" paths,
+// names Windows refuses, DOS attributes, and files that other Windows
+// programs hold.
+#include <gtest/gtest.h>
+
+#include "archive_builder.hpp"
+#include "case_name.hpp"
+#include "process.hpp"
+#include "temp_dir.hpp"
+#include "tool_under_test.hpp"
+#include "transcript.hpp"
+
+namespace velmext::testing {
+namespace {
+
+using velmext::testing::PrintTo;
+
+std::string two_entry_archive() {
+  return ArchiveBuilder(3).add_entry(1, "first").add_entry(2, "second!").bytes();
+}
+
+// Whatever stays in the directory but the archive and the outputs: a
+// temporary file left behind would show here.
+std::vector<std::string> names_in(const std::filesystem::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(directory)) {
+    names.push_back(std::filesystem::relative(entry.path(), directory).string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A Windows program under Wine, such as `attrib`.
+Outcome run_windows(std::initializer_list<std::string> words, const std::filesystem::path& directory) {
+  std::vector<std::string> command = windows_program_command();
+  command.insert(command.end(), words);
+  return run_program(command, directory);
+}
+
+class WindowsPaths : public ::testing::Test {
+ protected:
+  void SetUp() override { VELMEXT_ONLY_ON_WINDOWS(); }
+  TempDir dir;
+};
+
+struct PathCase {
+  const char* name;
+  std::string archive;            // where the archive is, below the test's directory
+  std::vector<std::string> args;  // "{dir}" stands for the directory as Windows names it
+  std::string tail;               // how the console output ends
+  int status;
+  std::vector<std::string> files;  // everything in the directory afterwards
+};
+
+class WindowsPathRows : public WindowsPaths, public ::testing::WithParamInterface<PathCase> {};
+
+TEST_P(WindowsPathRows, NameTheFilesAsWindowsDoes) {
+  std::filesystem::create_directories((dir / GetParam().archive).parent_path());
+  write_file(dir / GetParam().archive, two_entry_archive());
+  std::vector<std::string> args = GetParam().args;
+  for (std::string& arg : args) {
+    if (const auto at = arg.find("{dir}"); at != std::string::npos) {
+      arg.replace(at, 5, windows_path_of(dir.path().string()));
+    }
+  }
+  const Outcome run = run_tool(args, dir.path());
+  EXPECT_EQ(run.exit_status, GetParam().status) << run.out;
+  EXPECT_TRUE(ends_with(run.out, GetParam().tail)) << run.out;
+  EXPECT_EQ(names_in(dir.path()), GetParam().files);
+}
+
+std::string written(std::string_view stem) {
+  const std::string name(stem);
+  return lines({"Writing " + name + "_1.wav...", "Writing " + name + "_2.wav..."}) + summary(2, stem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WindowsPathRows,
+    ::testing::Values(
+        PathCase{"Backslashes",
+                 "game/snds/talk",
+                 {"game\\snds\\talk", "/1"},
+                 written("GAME\\SNDS\\TALK"),
+                 0,
+                 {"game", "game/snds", "game/snds/TALK_1.wav", "game/snds/TALK_2.wav", "game/snds/talk"}},
+        PathCase{"MixedSeparators",
+                 "game/snds/talk",
+                 {"game/snds\\talk", "/1"},
+                 written("GAME/SNDS\\TALK"),
+                 0,
+                 {"game", "game/snds", "game/snds/TALK_1.wav", "game/snds/TALK_2.wav", "game/snds/talk"}},
+        PathCase{"DriveRelative",
+                 "talk",
+                 {"z:talk", "/1"},
+                 written("Z:TALK"),
+                 0,
+                 {"TALK_1.wav", "TALK_2.wav", "talk"}},
+        PathCase{
+            "DriveAndFullPath", "talk", {"{dir}\\talk", "/1"}, "", 0, {"TALK_1.wav", "TALK_2.wav", "talk"}},
+        PathCase{"DriveThatNamesNoDrive",
+                 "talk",
+                 {"Q:talk", "/1"},
+                 failure_report("Device unavailable", "1100:0010"),
+                 255,
+                 {"talk"}},
+        PathCase{"DirectoryNameWindowsRefuses",
+                 "a<b/talk",
+                 {"a<b\\talk", "/1"},
+                 failure_report("Bad file name", "1100:0010"),
+                 255,
+                 {"a<b", "a<b/talk"}},
+        PathCase{"DeviceNameIsNoArchive", "talk", {"nul", "/1"}, lines({"File NUL not found!"}), 1, {"talk"}},
+        // FindFirstFile's own patterns would match the short name X~????.WAV.
+        PathCase{"ShortNamesNeverMatch",
+                 "talk.wavx",
+                 {"*.wav", "/1"},
+                 lines({"File *.WAV not found!"}),
+                 1,
+                 {"talk.wavx"}}),
+    CaseName{});
+
+TEST_F(WindowsPaths, DriveThatNamesNoDriveTypedAtThePrompt) {
+  const Outcome run = run_tool({"/1"}, dir.path(), "q:\\talk\n");
+  EXPECT_EQ(run.exit_status, 255);
+  EXPECT_TRUE(ends_with(
+      run.out, answered(archive_prompt, "q:\\talk") + failure_report("Device unavailable", "1100:0010")));
+}
+
+struct AttributeCase {
+  const char* name;
+  const char* attribute;  // as `attrib` sets it
+};
+
+class DosAttributes : public WindowsPaths, public ::testing::WithParamInterface<AttributeCase> {};
+
+TEST_P(DosAttributes, HideTheArchive) {
+  dir.write("talk", two_entry_archive());
+  ASSERT_EQ(run_windows({"attrib", GetParam().attribute, "talk"}, dir.path()).exit_status, 0);
+  // `attrib` lists the attribute letters in front of the file's path.
+  const Outcome shown = run_windows({"attrib", "talk"}, dir.path());
+  const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(GetParam().attribute[1])));
+  if (shown.out.substr(0, shown.out.find(':')).find(letter) == std::string::npos) {
+    // Wine keeps DOS attributes in extended attributes of the Linux file.
+    GTEST_SKIP() << "this file system keeps no DOS attributes: " << shown.out;
+  }
+  const Outcome run = run_tool({"talk", "/1"}, dir.path());
+  EXPECT_EQ(run.out, banner + lines({"File TALK not found!"}));
+  EXPECT_EQ(run.exit_status, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Attributes, DosAttributes,
+                         ::testing::Values(AttributeCase{"Hidden", "+h"}, AttributeCase{"System", "+s"}),
+                         CaseName{});
+
+struct HeldCase {
+  const char* name;
+  std::string held;  // the file another program holds
+  const char* how;   // how it holds it: "open" with no sharing, or "lock"
+  std::string address;
+};
+
+class HeldByAnotherProgram : public WindowsPaths, public ::testing::WithParamInterface<HeldCase> {};
+
+TEST_P(HeldByAnotherProgram, IsPermissionDeniedAndLeftAsItWas) {
+  dir.write("talk", two_entry_archive());
+  dir.write("TALK_2.wav", "held by another program");
+  const Outcome run = [&] {
+    const WindowsFileHolder other_program(dir / GetParam().held, GetParam().how);
+    EXPECT_TRUE(other_program.holding());
+    return run_tool({"talk", "/1"}, dir.path());
+  }();
+  EXPECT_EQ(run.exit_status, 255);
+  EXPECT_TRUE(ends_with(run.out, failure_report("Permission denied", GetParam().address))) << run.out;
+  EXPECT_EQ(dir.read("TALK_2.wav"), "held by another program");
+  EXPECT_EQ(dir.read("talk"), two_entry_archive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, HeldByAnotherProgram,
+                         ::testing::Values(HeldCase{"ArchiveOpen", "talk", "open", "1100:0020"},
+                                           HeldCase{"ArchiveLocked", "talk", "lock", "1100:0020"},
+                                           HeldCase{"OutputOpen", "TALK_2.wav", "open", "2200:0020"},
+                                           HeldCase{"OutputLocked", "TALK_2.wav", "lock", "2200:0020"}),
+                         CaseName{});
+
+TEST_F(WindowsPaths, OutputsLeaveNoTemporaryFiles) {
+  dir.write("talk", two_entry_archive());
+  dir.write("TALK_1.wav", std::string(5000, 'L'));
+  std::filesystem::create_directory(dir / "TALK_2.wav");  // the second output fails
+  const Outcome run = run_tool({"talk", "/1"}, dir.path());
+  EXPECT_EQ(run.exit_status, 255);
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"TALK_1.wav", "TALK_2.wav", "talk"}));
+  EXPECT_EQ(dir.read("TALK_1.wav").size(), 44U + 5U);
+}
+
+TEST_F(WindowsPaths, DeviceUnderAnOutputsNameIsRefused) {
+  dir.write("talk", two_entry_archive());
+  std::filesystem::create_symlink("/dev/null", dir / "TALK_1.wav");
+  const Outcome run = run_tool({"talk", "/1"}, dir.path());
+  EXPECT_EQ(run.exit_status, 255);
+  EXPECT_TRUE(ends_with(run.out, failure_report("Path/File access error", "2200:0020"))) << run.out;
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "TALK_1.wav"));
+}
+
+}  // namespace
+}  // namespace velmext::testing

@@ -1,0 +1,30 @@
+#include "tool_under_test.hpp"
+
+#include <algorithm>
+
+#if !defined(VELMEXT_TOOL_PATH) || !defined(VELMEXT_TOOL_IS_WINDOWS) || !defined(VELMEXT_WINE_RUN) || \
+    !defined(VELMEXT_WINE_PREFIX) || !defined(VELMEXT_WINDOWS_EXE) || !defined(VELMEXT_WINDOWS_HELPER)
+#error "the build names the tool under test and, for the Windows build, how Wine runs it"
+#endif
+
+namespace velmext::testing {
+
+std::string tool_path() { return VELMEXT_TOOL_PATH; }
+
+bool tool_is_windows() { return VELMEXT_TOOL_IS_WINDOWS != 0; }
+
+std::vector<std::string> windows_program_command() {
+  return {VELMEXT_WINE_RUN, "--prefix", VELMEXT_WINE_PREFIX};
+}
+
+std::string windows_tool_exe() { return VELMEXT_WINDOWS_EXE; }
+
+std::string windows_helper_path() { return VELMEXT_WINDOWS_HELPER; }
+
+std::string windows_path_of(const std::string& linux_path) {
+  std::string path = "Z:" + linux_path;
+  std::replace(path.begin(), path.end(), '/', '\\');
+  return path;
+}
+
+}  // namespace velmext::testing
