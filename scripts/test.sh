@@ -13,5 +13,5 @@ cmake --preset sanitize
 cmake --build --preset sanitize -j "$jobs"
 ctest --preset sanitize -j "$jobs" --timeout 300
 
-# Fuzzing, bounded: about a minute for the three targets.
+# Fuzzing, bounded: 20 seconds for each target.
 bash scripts/fuzz.sh "${VELMEXT_FUZZ_SECONDS:-20}"
