@@ -12,7 +12,7 @@
 #include "decode/voc_codec.hpp"
 #include "decode/voc_status.hpp"
 #include "decode/voc_walk.hpp"
-#include "wave/wave_header.hpp"
+#include "wave/wave_format.hpp"
 
 namespace velmext {
 

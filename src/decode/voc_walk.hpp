@@ -12,7 +12,7 @@
 #include "decode/voc_blocks.hpp"
 #include "decode/voc_codec.hpp"
 #include "decode/voc_status.hpp"
-#include "wave/wave_header.hpp"
+#include "wave/wave_format.hpp"
 
 namespace velmext {
 
