@@ -11,7 +11,7 @@ targets=("$@")
 [ "${#targets[@]}" -gt 0 ] || targets=(fuzz_command_line fuzz_answer_rules fuzz_run fuzz_voc_decoder)
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build --preset fuzz -j "${VELMEXT_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 for target in "${targets[@]}"; do
   corpus=build-fuzz/corpus/$target
   mkdir -p "$corpus"
