@@ -16,7 +16,7 @@ inline constexpr std::string_view title_line = "VELMEXT " VELMEXT_VERSION " - VE
 inline constexpr std::array<std::string_view, 6> banner_lines{
     title_line,
     "",
-    "Report problems through the project's issue tracker (see README).",
+    "Report problems to the velmext authors; see README, Reporting problems.",
     "",
     "Please refer to readme before using the program!",
     "",

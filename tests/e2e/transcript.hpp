@@ -22,7 +22,7 @@ inline std::string lines(std::initializer_list<std::string_view> texts) {
 inline const std::string title = "VELMEXT " VELMEXT_PROJECT_VERSION " - VELM speech archive extractor";
 
 inline const std::string banner =
-    lines({title, "", "Report problems through the project's issue tracker (see README).", "",
+    lines({title, "", "Report problems to the velmext authors; see README, Reporting problems.", "",
            "Please refer to readme before using the program!", ""});
 
 inline const std::string option_menu = lines(
