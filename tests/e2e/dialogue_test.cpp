@@ -240,6 +240,7 @@ TEST_P(ArchiveRights, DecideWhetherItIsExtracted) {
     EXPECT_EQ(run.exit_status, 255);
     EXPECT_FALSE(dir.exists("TALK_1.wav"));
   }
+  chmod((dir / "talk").c_str(), 0444);  // so that a test run by the same user can read it back
   EXPECT_EQ(dir.read("talk"), archive);
 }
 
