@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-if [ ! -f build-windows/velmext.exe ]; then
+if [ ! -f build-windows/velmext.exe ] || [ ! -f build-windows/velmext.1 ]; then
   cmake --preset windows
   cmake --build --preset windows -j "$(nproc 2>/dev/null || echo 2)" --target velmext
 fi
@@ -23,7 +23,8 @@ if [ -f LICENSE ]; then
 else
   echo "package-windows: no LICENSE in the tree; the package goes without one" >&2
 fi
-groff -man -Tascii -P-cbou man/velmext.1 | with_crlf >"$stage/velmext.txt"
+# The manual page with its version filled in by the build.
+groff -man -Tascii -P-cbou build-windows/velmext.1 | with_crlf >"$stage/velmext.txt"
 
 (cd build-windows/package && cmake -E tar cf "../$name.zip" --format=zip "$name")
 echo "build-windows/$name.zip"

@@ -1,20 +1,26 @@
 #!/usr/bin/env bash
-# Builds the tool and runs every test: the normal build with g++, then the
-# whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
-# Where mingw-w64 and Wine are installed, the Windows build too: its unit
-# tests under Wine, and the end-to-end tests of the normal build against
-# its velmext.exe under Wine as well.
+# The test command: builds the tool with its tests and runs them all, with
+# warnings as errors, under g++, under clang++, and under g++ again with
+# AddressSanitizer and UndefinedBehaviorSanitizer; then fuzzes each libFuzzer
+# target for a short while. Each pass has its own build directory, so no
+# earlier build (build/ of the quick start included) can turn tests off.
+# Where mingw-w64 and Wine are installed, the Windows build comes first: its
+# unit tests run under Wine, it is packaged, and the g++ pass runs the
+# end-to-end tests against its velmext.exe under Wine as well.
+# VELMEXT_JOBS caps the parallel jobs (default: the number of CPUs);
+# VELMEXT_FUZZ_SECONDS sets the fuzzing time per target (default 20).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 2)
-[ "$jobs" -le 8 ] || jobs=8
+jobs=${VELMEXT_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
 windows_build=()
 if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/null; then
-  # Each build tree keeps its own Wine prefix and server; end both however
+  # Each build tree keeps its own Wine prefix and server: end both however
   # this script ends.
-  trap 'cmake/wine-run.sh --prefix build-windows/wineprefix --stop; cmake/wine-run.sh --prefix build/wineprefix --stop' EXIT
-  cmake --preset windows
+  trap 'cmake/wine-run.sh --prefix build-windows/wineprefix --stop
+        cmake/wine-run.sh --prefix build-test/wineprefix --stop' EXIT
+  echo "== windows"
+  cmake --preset windows -DVELMEXT_WERROR=ON
   cmake --build --preset windows -j "$jobs"
   ctest --preset windows -j "$jobs" --timeout 300
   bash scripts/package-windows.sh
@@ -23,13 +29,14 @@ else
   echo "test.sh: no mingw-w64 or Wine here; the Windows build is left out" >&2
 fi
 
-cmake --preset release "${windows_build[@]}"
-cmake --build --preset release -j "$jobs"
-ctest --preset release -j "$jobs" --timeout 300
+for preset in test clang sanitize; do
+  echo "== $preset"
+  extra=()
+  [ "$preset" != test ] || extra=("${windows_build[@]}")
+  cmake --preset "$preset" -DVELMEXT_WERROR=ON "${extra[@]}"
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs" --timeout 300
+done
 
-cmake --preset sanitize
-cmake --build --preset sanitize -j "$jobs"
-ctest --preset sanitize -j "$jobs" --timeout 300
-
-# Fuzzing, bounded: about a minute for the three targets.
+echo "== fuzz"
 bash scripts/fuzz.sh "${VELMEXT_FUZZ_SECONDS:-20}"

@@ -62,6 +62,20 @@ bool waits_for_prompt(PtySession& tool, std::string_view prompt_shown) {
 const std::string archive_prompt_shown = "Enter VELM file to extract from:";
 const std::string option_prompt_shown = "Select options for .wav files to extract:";
 
+// Wine shows no state that tells when the tool has dropped the keys typed
+// ahead and waits for a fresh one; a key pressed again and again until the
+// tool ends is sure to come after that.
+bool press_keys_until_it_ends(PtySession& tool) {
+  for (int presses = 0; presses < 100; ++presses) {
+    tool.send("k");
+    if (tool.wait_until([&](const std::string&) { return !tool.running(); },
+                        std::chrono::milliseconds(200))) {
+      return true;
+    }
+  }
+  return false;
+}
+
 class WindowsConsole : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -146,7 +160,7 @@ TEST_F(WindowsConsole, FailureReportEndsAtAKey) {
   ASSERT_TRUE(waits_for_prompt(tool, archive_prompt_shown));
   tool.send("\r");
   ASSERT_TRUE(waits_for_line(tool, "Hit any key to return to system"));
-  press_key_after_reading(tool);
+  EXPECT_TRUE(press_keys_until_it_ends(tool));
   EXPECT_EQ(tool.wait_exit(), 255);
   EXPECT_TRUE(shows_line(tool.output(), "Bad file name or number in module VELMEXT at address 1100:0020"));
 }
@@ -157,7 +171,7 @@ TEST_F(WindowsConsole, CtrlCAtAPromptBreaks) {
   ASSERT_TRUE(waits_for_prompt(tool, option_prompt_shown));
   tool.send("12\x1b[D\x03");
   ASSERT_TRUE(waits_for_line(tool, "Hit any key to return to system"));
-  press_key_after_reading(tool);
+  EXPECT_TRUE(press_keys_until_it_ends(tool));
   EXPECT_EQ(tool.wait_exit(), 0);
   EXPECT_TRUE(shows_line(tool.output(), option_prompt + "12*Break*"));
 }

@@ -2,6 +2,8 @@
 // streams on pipes or on a pseudo-terminal.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -30,15 +32,26 @@ Outcome run_tool(const std::vector<std::string>& args, const std::filesystem::pa
 Outcome run_tool_to_file(const std::vector<std::string>& args, const std::filesystem::path& directory,
                          const std::string& output_file, std::string_view input = {});
 
-// Same, as an ordinary user when the tests run as root, so that file rights
-// hold for the tool. The directory must be open to that user.
-Outcome run_tool_unprivileged(const std::vector<std::string>& args, const std::filesystem::path& directory);
+// A user whom file rights bind, for runs whose point is a right: root passes
+// every check of the permission bits.
+struct UserIds {
+  uid_t uid;
+  gid_t gid;
+};
+inline constexpr UserIds nobody{65534, 65534};
+
+// Same, with `program` run as `user` (and no supplementary groups) when the
+// tests run as root, as the current user otherwise. The program and the
+// directory must be open to that user.
+Outcome run_program_as(const UserIds& user, const std::filesystem::path& program,
+                       const std::vector<std::string>& args, const std::filesystem::path& directory);
 
 // Same, with standard output a pipe whose reader has gone.
 Outcome run_tool_into_closed_pipe(const std::vector<std::string>& args,
                                   const std::filesystem::path& directory);
 
-// Any program with its standard streams on pipes, input empty.
+// Any program with its standard streams on pipes, input empty: `command`
+// holds the program and its arguments.
 Outcome run_program(const std::vector<std::string>& command, const std::filesystem::path& directory);
 
 // Another program holding an exclusive fcntl lock on a file for as long as
@@ -59,7 +72,7 @@ class LockHolder {
 
 // Another Windows program, under Wine beside the tool, holding a file for
 // as long as the object lives: "open" keeps it open with no sharing,
-// "lock" open with all sharing and locked.
+// "lock" open with all sharing and locked whole.
 class WindowsFileHolder {
  public:
   WindowsFileHolder(const std::filesystem::path& file, std::string_view how);
@@ -90,30 +103,36 @@ class PtySession {
 
   void send(std::string_view keys);
   // Reads until `text` has appeared in the output; false on timeout or end.
-  bool wait_for(std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(10));
+  bool wait_for(std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(30));
   // Reads until the output so far meets `done`; false on timeout.
   bool wait_until(const std::function<bool(const std::string& output)>& done,
-                  std::chrono::milliseconds limit = std::chrono::seconds(10));
-  // Waits for the tool to end and returns its exit status (-1 on a signal).
-  int wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(10));
+                  std::chrono::milliseconds limit = std::chrono::seconds(30));
+  // Waits until the tool has put the terminal in raw mode (no line mode, no
+  // echo), as it does while it reads keys; false if it ends or the limit
+  // passes first.
+  bool wait_for_raw_mode(std::chrono::milliseconds limit = std::chrono::seconds(30));
+  // Whether the tool is still running.
+  bool running();
+  // Waits for the tool to end and returns its exit status (-1 on a signal,
+  // -2 when it was killed at the limit).
+  int wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(30));
   // Whether the terminal is back in line mode with echo, as before the run.
   bool terminal_restored() const;
-  // Waits until the terminal is out of line mode and echo; false on timeout.
-  bool wait_for_raw_mode(std::chrono::milliseconds limit = std::chrono::seconds(10));
   void signal(int number) const;
 
   const std::string& output() const { return output_; }
 
  private:
+  void start(const std::string& program, const std::vector<std::string>& args,
+             const std::filesystem::path& directory);
   void drain(std::chrono::milliseconds limit);
+  // Collects the tool's status if it has ended; blocks when `wait` is set.
+  bool reap(bool wait);
 
   int master_ = -1;
   int pid_ = -1;
+  int status_ = -1;  // exit status once reaped
   std::string output_;
 };
-
-// A person reads the message before pressing a key: presses one after a
-// while, since keys that come sooner count as typed ahead and are dropped.
-void press_key_after_reading(PtySession& tool);
 
 }  // namespace velmext::testing
