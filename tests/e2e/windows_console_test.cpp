@@ -152,14 +152,9 @@ TEST_F(WindowsConsole, FailureReportWaitsForAFreshKey) {
   // and must not count as the key press.
   tool.send("\rzzz");
   ASSERT_TRUE(waits_for_line(tool, "Hit any key to return to system"));
-  EXPECT_EQ(tool.wait_exit(std::chrono::milliseconds(300)), -2) << "ended without waiting for a key";
-}
-
-TEST_F(WindowsConsole, FailureReportEndsAtAKey) {
-  PtySession tool({"/1"}, dir.path());
-  ASSERT_TRUE(waits_for_prompt(tool, archive_prompt_shown));
-  tool.send("\r");
-  ASSERT_TRUE(waits_for_line(tool, "Hit any key to return to system"));
+  EXPECT_FALSE(
+      tool.wait_until([&](const std::string&) { return !tool.running(); }, std::chrono::milliseconds(300)))
+      << "ended without waiting for a key";
   EXPECT_TRUE(press_keys_until_it_ends(tool));
   EXPECT_EQ(tool.wait_exit(), 255);
   EXPECT_TRUE(shows_line(tool.output(), "Bad file name or number in module VELMEXT at address 1100:0020"));

@@ -69,7 +69,10 @@ Result<bool> WindowsFileSystem::exists_matching(std::string_view pattern) {
   const FindHandle find = find_first(*listing, found);
   if (!find) {
     const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
+    // A directory that is not there, or a file where one was named, holds
+    // no archive: the name is not found, as on POSIX.
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY)
+      return false;
     return error_from_win32(error, FileOperation::lookup);
   }
   do {
