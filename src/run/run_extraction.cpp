@@ -46,13 +46,12 @@ std::string summary_line(std::int16_t entry_count, std::string_view archive_name
   return line;
 }
 
-int run_steps(std::string_view command_tail, Platform& platform) {
+int run_steps(CommandWords words, Platform& platform) {
   Console& console = platform.console;
   ensure(console.clear_screen(), sites::clear_screen);
   for (const std::string_view line : banner_lines) say(console, line);
 
   ExtractionRun run;
-  CommandWords words = split_command_tail(command_tail);
   run.archive_name = std::move(words.archive_name);
   if (run.archive_name.empty()) run.archive_name = ask(console, archive_prompt);
 
@@ -108,9 +107,13 @@ int end_with_break(Console& console) {
 }  // namespace
 
 int run_extraction(std::string_view command_tail, Platform& platform) {
+  return run_extraction(split_command_tail(command_tail), platform);
+}
+
+int run_extraction(CommandWords words, Platform& platform) {
   try {
     try {
-      return run_steps(command_tail, platform);
+      return run_steps(std::move(words), platform);
     } catch (const BreakAtPrompt&) {
       return end_with_break(platform.console);
     }

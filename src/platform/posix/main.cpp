@@ -21,5 +21,5 @@ int main(int argc, char** argv) {
   }
   velmext::PosixFileSystem files;
   velmext::Platform platform{console, files};
-  return velmext::run_extraction(velmext::join_arguments(arguments), platform);
+  return velmext::run_extraction(velmext::words_from_arguments(arguments), platform);
 }
