@@ -46,13 +46,13 @@ std::string summary_line(std::int16_t entry_count, std::string_view archive_name
   return line;
 }
 
-int run_steps(CommandWords words, Platform& platform) {
+int run_steps(RunRequest request, Platform& platform) {
   Console& console = platform.console;
   ensure(console.clear_screen(), sites::clear_screen);
   for (const std::string_view line : banner_lines) say(console, line);
 
   ExtractionRun run;
-  run.archive_name = std::move(words.archive_name);
+  run.archive_name = std::move(request.words.archive_name);
   if (run.archive_name.empty()) run.archive_name = ask(console, archive_prompt);
 
   if (!take(platform.files.exists_matching(run.archive_name), sites::find_archive)) {
@@ -60,7 +60,7 @@ int run_steps(CommandWords words, Platform& platform) {
     return exit_archive_missing;
   }
   run.archive = take(platform.files.open_archive(run.archive_name), sites::open_archive);
-  run.option_code = check_option_word(words.option_word);
+  run.option_code = check_option_word(request.words.option_word);
   if (!run.option_code) run.option_code = ask_option(console);
 
   run.entry_count = take(read_entry_count(*run.archive), sites::read_entry_count);
@@ -107,13 +107,13 @@ int end_with_break(Console& console) {
 }  // namespace
 
 int run_extraction(std::string_view command_tail, Platform& platform) {
-  return run_extraction(split_command_tail(command_tail), platform);
+  return run_extraction(RunRequest{split_command_tail(command_tail)}, platform);
 }
 
-int run_extraction(CommandWords words, Platform& platform) {
+int run_extraction(RunRequest request, Platform& platform) {
   try {
     try {
-      return run_steps(std::move(words), platform);
+      return run_steps(std::move(request), platform);
     } catch (const BreakAtPrompt&) {
       return end_with_break(platform.console);
     }

@@ -307,15 +307,14 @@ TEST_F(Dialogue, ArchiveLockedByAnotherProgramIsPermissionDenied) {
 TEST_F(Dialogue, HelpAndVersionSkipTheDialogue) {
   const Outcome help = run_tool({"--help"}, dir.path());
   EXPECT_EQ(help.exit_status, 0);
-  EXPECT_EQ(help.out.rfind(
-                "VELMEXT 1.0 - VELM speech archive extractor\r\n\r\nUsage: velmext [ARCHIVE] [/N]\r\n", 0),
+  EXPECT_EQ(help.out.rfind("VELMEXT 1.0 - VELM speech archive extractor\n\nUsage: velmext [OPTION]...", 0),
             0U);
   EXPECT_EQ(run_tool({"-h"}, dir.path()).out, help.out);
   const Outcome version = run_tool({"--version"}, dir.path());
-  EXPECT_EQ(version.out, lines({"VELMEXT 1.0 - VELM speech archive extractor"}));
+  EXPECT_EQ(version.out, "VELMEXT 1.0 - VELM speech archive extractor\n");
   EXPECT_EQ(version.exit_status, 0);
-  // Anything else is an archive name, even with --help in it.
-  const Outcome other = run_tool({"--help", "/1"}, dir.path());
+  // Behind a word, --help is a word too.
+  const Outcome other = run_tool({"/1", "--help"}, dir.path());
   EXPECT_EQ(other.out, banner + lines({"File --HELP not found!"}));
 }
 

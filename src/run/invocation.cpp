@@ -1,0 +1,74 @@
+#include "run/invocation.hpp"
+
+namespace velmext {
+
+namespace {
+
+constexpr std::string_view end_of_options = "--";
+
+bool is_option(std::string_view argument) { return argument.starts_with(end_of_options); }
+
+std::string quoted(std::string_view text) {
+  std::string out(1, '\'');
+  out.append(text).push_back('\'');
+  return out;
+}
+
+// The options as they are met, before --help and --version are looked at.
+struct OptionScan {
+  bool help = false;
+  bool version = false;
+  std::optional<UsageError> first_error;
+  std::size_t words_begin = 0;  // the first argument that is a word
+
+  void fail(std::string message) {
+    if (!first_error) first_error = UsageError{std::move(message)};
+  }
+};
+
+OptionScan scan_options(std::span<const std::string_view> arguments, Invocation& invocation) {
+  OptionScan scan;
+  std::size_t i = 0;
+  for (; i < arguments.size() && is_option(arguments[i]); ++i) {
+    const std::string_view argument = arguments[i];
+    if (argument == end_of_options) {
+      ++i;
+      break;
+    }
+    const std::size_t equals = argument.find('=');
+    const std::string_view name = argument.substr(0, equals);
+    const bool has_value = equals != std::string_view::npos;
+    if (name == "--help" || name == "--version") {
+      if (has_value) {
+        scan.fail("option " + quoted(name) + " takes no value");
+      } else {
+        (name == "--help" ? scan.help : scan.version) = true;
+      }
+    } else {
+      scan.fail("unknown option " + quoted(argument));
+    }
+  }
+  (void)invocation;
+  scan.words_begin = i;
+  return scan;
+}
+
+}  // namespace
+
+std::variant<Invocation, UsageError> parse_command_line(std::span<const std::string_view> arguments) {
+  Invocation invocation;
+  if (arguments.size() == 1 && arguments[0] == "-h") {
+    invocation.action = Action::help;
+    return invocation;
+  }
+  const OptionScan scan = scan_options(arguments, invocation);
+  if (scan.help || scan.version) {
+    invocation.action = scan.help ? Action::help : Action::version;
+    return invocation;
+  }
+  if (scan.first_error) return *scan.first_error;
+  invocation.request.words = words_from_arguments(arguments.subspan(scan.words_begin));
+  return invocation;
+}
+
+}  // namespace velmext

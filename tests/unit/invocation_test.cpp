@@ -1,0 +1,78 @@
+#include "run/invocation.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "case_name.hpp"
+
+namespace velmext {
+namespace {
+
+using velmext::testing::PrintTo;
+
+// One line for what the parser made of a command line.
+std::string describe(const std::variant<Invocation, UsageError>& parsed) {
+  if (const auto* error = std::get_if<UsageError>(&parsed)) return "error: " + error->message;
+  const Invocation& invocation = std::get<Invocation>(parsed);
+  switch (invocation.action) {
+    case Action::help:
+      return "help";
+    case Action::version:
+      return "version";
+    case Action::extract:
+      break;
+  }
+  const RunRequest& request = invocation.request;
+  return "extract [" + request.words.archive_name + "] [" + request.words.option_word + "]";
+}
+
+struct ParseCase {
+  const char* name;
+  std::vector<std::string_view> arguments;
+  std::string_view expected;
+};
+
+class ParseCommandLine : public ::testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseCommandLine, GivesTheInvocation) {
+  EXPECT_EQ(describe(parse_command_line(GetParam().arguments)), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ParseCommandLine,
+    ::testing::Values(
+        // Without a long option, the words alone.
+        ParseCase{"Nothing", {}, "extract [] []"}, ParseCase{"Words", {"talk", "/3"}, "extract [TALK] [/3]"},
+        ParseCase{"OptionWordFirst", {"/3", "talk"}, "extract [TALK] [/3]"},
+        ParseCase{"SingleDashWordsAreWords", {"-x", "-3"}, "extract [-X] [-3]"},
+        ParseCase{"LoneDashHIsHelp", {"-h"}, "help"},
+        ParseCase{"DashHWithAWordIsAWord", {"-h", "/1"}, "extract [-H] [/1]"},
+        // --help and --version.
+        ParseCase{"Help", {"--help"}, "help"}, ParseCase{"Version", {"--version"}, "version"},
+        ParseCase{"HelpBeforeWords", {"--help", "talk", "/1"}, "help"},
+        ParseCase{"VersionBeforeWords", {"--version", "talk"}, "version"},
+        ParseCase{"HelpWinsOverVersion", {"--version", "--help"}, "help"},
+        ParseCase{"HelpWinsOverAnUnknownOption", {"--x", "--help"}, "help"},
+        ParseCase{"VersionWinsOverAnUnknownOption", {"--version", "--x"}, "version"},
+        ParseCase{"HelpBehindAWordIsAWord", {"talk", "--help"}, "extract [TALK] [--HELP]"},
+        ParseCase{"HelpBehindTheEndOfOptionsIsAWord", {"--", "--help"}, "extract [--HELP] []"},
+        // "--" ends the options.
+        ParseCase{"EndOfOptions", {"--", "talk", "/3"}, "extract [TALK] [/3]"},
+        ParseCase{"EndOfOptionsAlone", {"--"}, "extract [] []"},
+        ParseCase{"SecondEndOfOptionsIsAWord", {"--", "--", "/3"}, "extract [--] [/3]"},
+        // Options the tool does not take.
+        ParseCase{"Unknown", {"--x"}, "error: unknown option '--x'"},
+        ParseCase{"UnknownBeforeWords", {"--x", "talk", "/1"}, "error: unknown option '--x'"},
+        ParseCase{"UnknownWithAValue", {"--x=1"}, "error: unknown option '--x=1'"},
+        ParseCase{"FirstOfTwoUnknownIsReported", {"--a", "--b"}, "error: unknown option '--a'"},
+        ParseCase{"LetterCaseCounts", {"--HELP"}, "error: unknown option '--HELP'"},
+        ParseCase{"NoAbbreviations", {"--hel"}, "error: unknown option '--hel'"},
+        ParseCase{"ThreeDashes", {"---help"}, "error: unknown option '---help'"},
+        ParseCase{"HelpTakesNoValue", {"--help=yes"}, "error: option '--help' takes no value"},
+        ParseCase{"VersionTakesNoValue", {"--version="}, "error: option '--version' takes no value"}),
+    velmext::testing::CaseName{});
+
+}  // namespace
+}  // namespace velmext
