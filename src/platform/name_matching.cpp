@@ -54,4 +54,13 @@ PathParts split_path(std::string_view path) {
   return {path.substr(0, slash + 1), path.substr(slash + 1)};
 }
 
+std::vector<std::string_view> leading_paths(std::string_view path) {
+  std::vector<std::string_view> paths;
+  for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string_view part = path.substr(0, end);
+    if (!part.empty() && part.back() != '/') paths.push_back(part);
+    if (end == std::string_view::npos) return paths;
+  }
+}
+
 }  // namespace velmext

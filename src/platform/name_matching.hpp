@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmext {
 
@@ -24,5 +25,10 @@ struct PathParts {
   std::string_view last;       // behind the last "/"
 };
 PathParts split_path(std::string_view path);
+
+// Each path that leads to `path` part by part, `path` itself last:
+// "a/b/c" gives "a", "a/b", "a/b/c"; "/x//y/" gives "/x", "/x//y". Empty
+// parts give none.
+std::vector<std::string_view> leading_paths(std::string_view path);
 
 }  // namespace velmext

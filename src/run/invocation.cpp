@@ -44,11 +44,22 @@ OptionScan scan_options(std::span<const std::string_view> arguments, Invocation&
       } else {
         (name == "--help" ? scan.help : scan.version) = true;
       }
+    } else if (name == "--output-dir") {
+      std::string_view directory;
+      if (has_value) {
+        directory = argument.substr(equals + 1);
+      } else if (i + 1 < arguments.size() && !is_option(arguments[i + 1])) {
+        directory = arguments[++i];
+      }
+      if (directory.empty()) {
+        scan.fail("option " + quoted(name) + " needs a directory");
+      } else {
+        invocation.request.output_dir = std::string(directory);
+      }
     } else {
       scan.fail("unknown option " + quoted(argument));
     }
   }
-  (void)invocation;
   scan.words_begin = i;
   return scan;
 }

@@ -17,6 +17,7 @@ enum class Action { extract, help, version };
 // What a run over an archive is given: the words, and where outputs go.
 struct RunRequest {
   CommandWords words;
+  std::optional<std::string> output_dir;  // --output-dir: outputs go there, not next to the archive
 };
 
 struct Invocation {

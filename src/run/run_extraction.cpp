@@ -4,6 +4,7 @@
 
 #include "archive/archive_sites.hpp"
 #include "archive/entry_extraction.hpp"
+#include "archive/output_name.hpp"
 #include "run/command_line.hpp"
 #include "run/dialogue.hpp"
 #include "run/run_sites.hpp"
@@ -60,6 +61,10 @@ int run_steps(RunRequest request, Platform& platform) {
     return exit_archive_missing;
   }
   run.archive = take(platform.files.open_archive(run.archive_name), sites::open_archive);
+  if (request.output_dir) {
+    ensure(platform.files.find_or_create_directory(*request.output_dir), sites::output_directory);
+  }
+  run.output_stem = output_stem(run.archive_name, request.output_dir);
   run.option_code = check_option_word(request.words.option_word);
   if (!run.option_code) run.option_code = ask_option(console);
 
@@ -69,7 +74,7 @@ int run_steps(RunRequest request, Platform& platform) {
   say(console, "Extracting from " + run.archive_name);
   say(console, "");
   for (run.entry_number = 1; run.entry_number <= run.entry_count; ++run.entry_number) {
-    extract_entry({*run.archive, run.archive_name, *run.option_code}, run.entry_number, run.directory_cursor,
+    extract_entry({*run.archive, run.output_stem, *run.option_code}, run.entry_number, run.directory_cursor,
                   platform);
     run.directory_cursor += directory_record_size;
   }
@@ -107,7 +112,9 @@ int end_with_break(Console& console) {
 }  // namespace
 
 int run_extraction(std::string_view command_tail, Platform& platform) {
-  return run_extraction(RunRequest{split_command_tail(command_tail)}, platform);
+  RunRequest request;
+  request.words = split_command_tail(command_tail);
+  return run_extraction(std::move(request), platform);
 }
 
 int run_extraction(RunRequest request, Platform& platform) {

@@ -12,5 +12,6 @@ inline constexpr FailSite wait_for_key{0x1000, 0x0040};
 inline constexpr FailSite find_archive{0x1100, 0x0010};
 inline constexpr FailSite open_archive{0x1100, 0x0020};
 inline constexpr FailSite close_archive{0x1100, 0x0030};
+inline constexpr FailSite output_directory{0x1100, 0x0040};
 
 }  // namespace velmext::sites

@@ -11,7 +11,7 @@ namespace velmext {
 
 namespace {
 
-constexpr std::array<std::string_view, 24> usage_lines{
+constexpr std::array<std::string_view, 26> usage_lines{
     title_line,
     "",
     "Usage: velmext [OPTION]... [ARCHIVE] [/N]",
@@ -28,6 +28,8 @@ constexpr std::array<std::string_view, 24> usage_lines{
     "word; give a file in the root directory as //NAME.",
     "",
     "Options, each its own argument in front of ARCHIVE (\"--\" ends them):",
+    "  --output-dir DIR      write the outputs into DIR, created when missing,",
+    "  --output-dir=DIR      named after ARCHIVE without its directory part",
     "  --help, -h            print this text",
     "  --version             print the version",
     "",

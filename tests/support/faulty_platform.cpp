@@ -95,4 +95,9 @@ Result<std::unique_ptr<File>> FaultyFileSystem::open_output(std::string_view nam
   return wrap(inner_.open_output(name), plan_);
 }
 
+Status FaultyFileSystem::find_or_create_directory(std::string_view path) {
+  if (plan_.strikes("find_or_create_directory")) return plan_.error();
+  return inner_.find_or_create_directory(path);
+}
+
 }  // namespace velmext::testing

@@ -80,6 +80,14 @@ Result<std::unique_ptr<File>> MemoryFileSystem::open_archive(std::string_view na
   return std::unique_ptr<File>(std::make_unique<MemoryFileHandle>(*this, found->second, true));
 }
 
+Status MemoryFileSystem::find_or_create_directory(std::string_view path) {
+  for (const std::string_view part : leading_paths(path)) {
+    if (files_.count(std::string(part)) != 0) return ErrorKind::path_file_access_error;
+    directories_.emplace(part);
+  }
+  return ErrorKind::none;
+}
+
 Result<std::unique_ptr<File>> MemoryFileSystem::open_output(std::string_view name) {
   outputs_opened_.emplace_back(name);
   std::string& bytes = files_[std::string(name)];

@@ -145,6 +145,18 @@ Outcome run_tool_unprivileged(const std::vector<std::string>& args, const std::f
   return run_with(args, directory, {}, Sink::pipe_unprivileged, {}, std::chrono::seconds(60));
 }
 
+bool reachable_unprivileged(const std::filesystem::path& directory) {
+  if (geteuid() != 0) return true;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(2);
+    _exit(chdir(directory.c_str()) == 0 ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 Outcome run_tool_into_closed_pipe(const std::vector<std::string>& args,
                                   const std::filesystem::path& directory) {
   return run_with(args, directory, {}, Sink::closed_pipe, {}, std::chrono::seconds(60));

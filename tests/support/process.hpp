@@ -34,6 +34,10 @@ Outcome run_tool_to_file(const std::vector<std::string>& args, const std::filesy
 // hold for the tool. The directory must be open to that user.
 Outcome run_tool_unprivileged(const std::vector<std::string>& args, const std::filesystem::path& directory);
 
+// Whether run_tool_unprivileged can work in `directory`: always when the
+// tests do not run as root, else when that user can reach it.
+bool reachable_unprivileged(const std::filesystem::path& directory);
+
 // Same, with standard output a pipe whose reader has gone.
 Outcome run_tool_into_closed_pipe(const std::vector<std::string>& args,
                                   const std::filesystem::path& directory);

@@ -25,7 +25,9 @@ std::string describe(const std::variant<Invocation, UsageError>& parsed) {
       break;
   }
   const RunRequest& request = invocation.request;
-  return "extract [" + request.words.archive_name + "] [" + request.words.option_word + "]";
+  std::string text = "extract [" + request.words.archive_name + "] [" + request.words.option_word + "]";
+  if (request.output_dir) text += " into [" + *request.output_dir + "]";
+  return text;
 }
 
 struct ParseCase {
@@ -71,7 +73,31 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"NoAbbreviations", {"--hel"}, "error: unknown option '--hel'"},
         ParseCase{"ThreeDashes", {"---help"}, "error: unknown option '---help'"},
         ParseCase{"HelpTakesNoValue", {"--help=yes"}, "error: option '--help' takes no value"},
-        ParseCase{"VersionTakesNoValue", {"--version="}, "error: option '--version' takes no value"}),
+        ParseCase{"VersionTakesNoValue", {"--version="}, "error: option '--version' takes no value"},
+        // --output-dir DIR and --output-dir=DIR.
+        ParseCase{"OutputDir", {"--output-dir", "out", "talk", "/1"}, "extract [TALK] [/1] into [out]"},
+        ParseCase{
+            "OutputDirWithEquals", {"--output-dir=Out Dir", "talk"}, "extract [TALK] [] into [Out Dir]"},
+        ParseCase{"OutputDirKeepsItsCase", {"--output-dir", "My/Wavs"}, "extract [] [] into [My/Wavs]"},
+        ParseCase{"OutputDirMayBeginWithADash", {"--output-dir", "-o", "t"}, "extract [T] [] into [-o]"},
+        ParseCase{
+            "OutputDirValueMayBeginWithDashesWithEquals", {"--output-dir=--x"}, "extract [] [] into [--x]"},
+        ParseCase{"LastOutputDirCounts", {"--output-dir=a", "--output-dir", "b"}, "extract [] [] into [b]"},
+        ParseCase{
+            "OutputDirMissingItsValue", {"--output-dir"}, "error: option '--output-dir' needs a directory"},
+        ParseCase{
+            "OutputDirEmpty", {"--output-dir=", "talk"}, "error: option '--output-dir' needs a directory"},
+        ParseCase{"OutputDirEmptyArgument",
+                  {"--output-dir", "", "talk"},
+                  "error: option '--output-dir' needs a directory"},
+        ParseCase{"OutputDirFollowedByAnOption",
+                  {"--output-dir", "--", "talk"},
+                  "error: option '--output-dir' needs a directory"},
+        ParseCase{"OutputDirFollowedByHelp", {"--output-dir", "--help"}, "help"},
+        ParseCase{"OutputDirBehindAWordIsAWord",
+                  {"talk", "--output-dir", "out"},
+                  "extract [TALK] [--OUTPUT-DIROUT]"},
+        ParseCase{"OutputDirAbbreviated", {"--output=out"}, "error: unknown option '--output=out'"}),
     velmext::testing::CaseName{});
 
 }  // namespace

@@ -60,6 +60,16 @@ TEST(SplitPath, SeparatesTheLastPart) {
   EXPECT_EQ(split_path("/x").directory, "/");
 }
 
+TEST(LeadingPaths, GoPartByPart) {
+  using Paths = std::vector<std::string_view>;
+  EXPECT_EQ(leading_paths("a/b/c"), (Paths{"a", "a/b", "a/b/c"}));
+  EXPECT_EQ(leading_paths("out"), (Paths{"out"}));
+  EXPECT_EQ(leading_paths("/x//y/"), (Paths{"/x", "/x//y"}));
+  EXPECT_EQ(leading_paths("./out/../o"), (Paths{".", "./out", "./out/..", "./out/../o"}));
+  EXPECT_EQ(leading_paths("/"), Paths{});
+  EXPECT_EQ(leading_paths(""), Paths{});
+}
+
 TEST(HostRefusesName, NulAndOverlongComponents) {
   using namespace std::string_literals;
   EXPECT_TRUE(host_refuses_name("ta\0lk"s));
