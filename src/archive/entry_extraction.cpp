@@ -6,13 +6,13 @@
 
 #include "archive/archive_sites.hpp"
 #include "archive/output_name.hpp"
+#include "archive/voc_probe.hpp"
 #include "wave/wave_header.hpp"
 
 namespace velmext {
 
 namespace {
 
-constexpr std::string_view voc_signature = "Creative Voice File";
 static_assert(voc_signature.size() == 19);
 
 DirectoryRecord read_record(File& archive, std::uint32_t offset) {
@@ -24,9 +24,9 @@ DirectoryRecord read_record(File& archive, std::uint32_t offset) {
 }  // namespace
 
 std::uint32_t data_start_of(const ArchiveEntry& entry, std::span<const std::byte, 19> first_bytes) {
-  const bool is_voc = std::equal(first_bytes.begin(), first_bytes.end(), voc_signature.begin(),
-                                 [](std::byte b, char c) { return b == static_cast<std::byte>(c); });
-  return is_voc ? entry.start + static_cast<std::uint32_t>(voc_signature.size()) : entry.start;
+  return starts_with_voc_signature(first_bytes)
+             ? entry.start + static_cast<std::uint32_t>(voc_signature.size())
+             : entry.start;
 }
 
 std::uint32_t data_size_of(const ArchiveEntry& entry, std::uint32_t data_start) {

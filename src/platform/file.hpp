@@ -23,6 +23,8 @@ class File {
   // with zero bytes for the part that lies past the source's end.
   virtual Status copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
                            std::uint64_t length) = 0;
+  // The number of bytes the file holds.
+  virtual Result<std::uint64_t> size() = 0;
   // Closing a closed file does nothing.
   virtual Status close() = 0;
 };

@@ -3,6 +3,7 @@
 #include <variant>
 
 #include "run/invocation.hpp"
+#include "run/listing.hpp"
 #include "run/run_extraction.hpp"
 #include "run/usage.hpp"
 
@@ -19,6 +20,8 @@ int run_command_line(std::span<const std::string_view> arguments, Platform& plat
       return print_lines(platform.console, help_lines());
     case Action::version:
       return print_lines(platform.console, version_lines());
+    case Action::list:
+      return list_archive(invocation.request, platform);
     case Action::extract:
       break;
   }

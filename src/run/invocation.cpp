@@ -18,6 +18,7 @@ std::string quoted(std::string_view text) {
 struct OptionScan {
   bool help = false;
   bool version = false;
+  bool list = false;
   std::optional<UsageError> first_error;
   std::size_t words_begin = 0;  // the first argument that is a word
 
@@ -38,11 +39,11 @@ OptionScan scan_options(std::span<const std::string_view> arguments, Invocation&
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
     const bool has_value = equals != std::string_view::npos;
-    if (name == "--help" || name == "--version") {
+    if (name == "--help" || name == "--version" || name == "--list") {
       if (has_value) {
         scan.fail("option " + quoted(name) + " takes no value");
       } else {
-        (name == "--help" ? scan.help : scan.version) = true;
+        (name == "--help" ? scan.help : name == "--version" ? scan.version : scan.list) = true;
       }
     } else if (name == "--output-dir") {
       std::string_view directory;
@@ -78,7 +79,16 @@ std::variant<Invocation, UsageError> parse_command_line(std::span<const std::str
     return invocation;
   }
   if (scan.first_error) return *scan.first_error;
-  invocation.request.words = words_from_arguments(arguments.subspan(scan.words_begin));
+  CommandWords& words = invocation.request.words;
+  words = words_from_arguments(arguments.subspan(scan.words_begin));
+  if (scan.list) {
+    // A listing asks nothing, so it takes what it shows from the words alone.
+    if (words.archive_name.empty()) return UsageError{"option '--list' needs an archive name"};
+    if (!words.option_word.empty() && !check_option_word(words.option_word)) {
+      return UsageError{"option word " + quoted(words.option_word) + " is none of /1 to /7"};
+    }
+    invocation.action = Action::list;
+  }
   return invocation;
 }
 

@@ -12,7 +12,7 @@
 
 namespace velmext {
 
-enum class Action { extract, help, version };
+enum class Action { extract, list, help, version };
 
 // What a run over an archive is given: the words, and where outputs go.
 struct RunRequest {

@@ -5,6 +5,7 @@
 #include "archive/archive_sites.hpp"
 #include "archive/entry_extraction.hpp"
 #include "archive/output_name.hpp"
+#include "run/archive_opening.hpp"
 #include "run/command_line.hpp"
 #include "run/dialogue.hpp"
 #include "run/run_sites.hpp"
@@ -56,11 +57,11 @@ int run_steps(RunRequest request, Platform& platform) {
   run.archive_name = std::move(request.words.archive_name);
   if (run.archive_name.empty()) run.archive_name = ask(console, archive_prompt);
 
-  if (!take(platform.files.exists_matching(run.archive_name), sites::find_archive)) {
+  run.archive = open_archive_if_found(platform.files, run.archive_name);
+  if (!run.archive) {
     say(console, "File " + run.archive_name + " not found!");
     return exit_archive_missing;
   }
-  run.archive = take(platform.files.open_archive(run.archive_name), sites::open_archive);
   if (request.output_dir) {
     ensure(platform.files.find_or_create_directory(*request.output_dir), sites::output_directory);
   }

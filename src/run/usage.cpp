@@ -11,10 +11,11 @@ namespace velmext {
 
 namespace {
 
-constexpr std::array<std::string_view, 26> usage_lines{
+constexpr std::array<std::string_view, 29> usage_lines{
     title_line,
     "",
     "Usage: velmext [OPTION]... [ARCHIVE] [/N]",
+    "       velmext --list [OPTION]... ARCHIVE [/N]",
     "       velmext -h",
     "",
     "Writes every entry of the VELM speech archive ARCHIVE as ARCHIVE_<n>.wav,",
@@ -28,6 +29,8 @@ constexpr std::array<std::string_view, 26> usage_lines{
     "word; give a file in the root directory as //NAME.",
     "",
     "Options, each its own argument in front of ARCHIVE (\"--\" ends them):",
+    "  --list                show what ARCHIVE holds instead of writing it: a line",
+    "                        per entry, with the duration under /N if given",
     "  --output-dir DIR      write the outputs into DIR, created when missing,",
     "  --output-dir=DIR      named after ARCHIVE without its directory part",
     "  --help, -h            print this text",

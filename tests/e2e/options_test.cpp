@@ -40,7 +40,8 @@ TEST_F(Options, HelpListsTheLongOptionsWithLineFeedsAlone) {
   EXPECT_EQ(help.out.rfind(version_text + "\nUsage: velmext [OPTION]... [ARCHIVE] [/N]\n", 0), 0U)
       << help.out;
   EXPECT_EQ(help.out.find('\r'), std::string::npos);
-  for (const char* option : {"\n  --help, -h ", "\n  --version "}) {
+  for (const char* option : {"\n  --list ", "\n  --output-dir DIR ", "\n  --output-dir=DIR ",
+                             "\n  --help, -h ", "\n  --version "}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
 }
@@ -92,12 +93,24 @@ TEST_P(NotTaken, IsAUsageErrorAndTouchesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, NotTaken,
-    ::testing::Values(UsageCase{"Unknown", {"--x"}, "unknown option '--x'"},
-                      UsageCase{"UnknownBeforeWords", {"--x", "talk", "/1"}, "unknown option '--x'"},
-                      UsageCase{"UnknownWithAValue", {"--x=y", "talk"}, "unknown option '--x=y'"},
-                      UsageCase{"Abbreviated", {"--vers"}, "unknown option '--vers'"},
-                      UsageCase{"OtherLetterCase", {"--HELP"}, "unknown option '--HELP'"},
-                      UsageCase{"FlagWithAValue", {"--version=2"}, "option '--version' takes no value"}),
+    ::testing::Values(
+        UsageCase{"Unknown", {"--x"}, "unknown option '--x'"},
+        UsageCase{"UnknownBeforeWords", {"--x", "talk", "/1"}, "unknown option '--x'"},
+        UsageCase{"UnknownWithAValue", {"--x=y", "talk"}, "unknown option '--x=y'"},
+        UsageCase{"Abbreviated", {"--vers"}, "unknown option '--vers'"},
+        UsageCase{"OtherLetterCase", {"--HELP"}, "unknown option '--HELP'"},
+        UsageCase{"FlagWithAValue", {"--version=2"}, "option '--version' takes no value"},
+        UsageCase{"ListWithoutAnArchive", {"--list"}, "option '--list' needs an archive name"},
+        UsageCase{"ListWithOnlyAnOptionWord", {"--list", "/4"}, "option '--list' needs an archive name"},
+        UsageCase{
+            "ListWithAnUnusableOptionWord", {"--list", "talk", "/9"}, "option word '/9' is none of /1 to /7"},
+        UsageCase{"ListWithAValue", {"--list=talk"}, "option '--list' takes no value"},
+        UsageCase{"OutputDirWithoutItsValue", {"--output-dir"}, "option '--output-dir' needs a directory"},
+        UsageCase{"OutputDirFollowedByAnOption",
+                  {"--output-dir", "--list", "talk"},
+                  "option '--output-dir' needs a directory"},
+        UsageCase{
+            "OutputDirEmpty", {"--output-dir=", "talk", "/1"}, "option '--output-dir' needs a directory"}),
     CaseName{});
 
 TEST_F(Options, EndOfOptionsLeavesWordsThatLookLikeOptions) {

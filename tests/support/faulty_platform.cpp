@@ -31,6 +31,10 @@ class FaultyFile final : public File {
     }
     return inner_->copy_from(real_source, source_offset, target_offset, length);
   }
+  Result<std::uint64_t> size() override {
+    if (plan_.strikes("size")) return plan_.error();
+    return inner_->size();
+  }
   Status close() override {
     if (plan_.strikes("close")) {
       (void)inner_->close();  // the descriptor is gone even when close reports an error

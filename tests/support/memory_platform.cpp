@@ -51,6 +51,7 @@ class MemoryFileSystem::MemoryFileHandle final : public File {
     std::array<std::byte, 4096> buffer{};
     return copy_through_buffer(source, source_offset, *this, target_offset, length, buffer);
   }
+  Result<std::uint64_t> size() override { return static_cast<std::uint64_t>(bytes_.size()); }
   Status close() override {
     if (open_) --owner_.open_files_;
     open_ = false;

@@ -30,13 +30,15 @@ class ScriptedConsole final : public Console {
   }
   Result<LineRead> read_line(std::string_view prompt, std::size_t max_length) override;
   Status wait_for_key() override { return ErrorKind::none; }
-  void write_diagnostic(std::string_view /*bytes*/) noexcept override {}
+  void write_diagnostic(std::string_view bytes) noexcept override { diagnostics_.append(bytes); }
 
   const std::string& output() const { return output_; }
+  const std::string& diagnostics() const { return diagnostics_; }
 
  private:
   std::deque<std::string> answers_;
   std::string output_;
+  std::string diagnostics_;
 };
 
 // Files and directories by exact name. Tracks what a run opens, reads and

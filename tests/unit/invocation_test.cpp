@@ -21,11 +21,13 @@ std::string describe(const std::variant<Invocation, UsageError>& parsed) {
       return "help";
     case Action::version:
       return "version";
+    case Action::list:
     case Action::extract:
       break;
   }
   const RunRequest& request = invocation.request;
-  std::string text = "extract [" + request.words.archive_name + "] [" + request.words.option_word + "]";
+  std::string text = (invocation.action == Action::list ? "list [" : "extract [") +
+                     request.words.archive_name + "] [" + request.words.option_word + "]";
   if (request.output_dir) text += " into [" + *request.output_dir + "]";
   return text;
 }
@@ -97,7 +99,25 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"OutputDirBehindAWordIsAWord",
                   {"talk", "--output-dir", "out"},
                   "extract [TALK] [--OUTPUT-DIROUT]"},
-        ParseCase{"OutputDirAbbreviated", {"--output=out"}, "error: unknown option '--output=out'"}),
+        ParseCase{"OutputDirAbbreviated", {"--output=out"}, "error: unknown option '--output=out'"},
+        // --list takes its archive and option from the words alone.
+        ParseCase{"List", {"--list", "talk"}, "list [TALK] []"},
+        ParseCase{"ListWithAnOptionWord", {"--list", "talk", "-4"}, "list [TALK] [-4]"},
+        ParseCase{"ListWithTheOptionWordFirst", {"--list", "/4", "/game/talk"}, "list [/GAME/TALK] [/4]"},
+        ParseCase{"ListIntoADirectory", {"--output-dir=out", "--list", "talk"}, "list [TALK] [] into [out]"},
+        ParseCase{"ListTwice", {"--list", "--list", "talk"}, "list [TALK] []"},
+        ParseCase{"ListAndHelp", {"--list", "--help", "talk"}, "help"},
+        ParseCase{"ListWithoutAnArchive", {"--list"}, "error: option '--list' needs an archive name"},
+        ParseCase{
+            "ListWithTheOptionWordAlone", {"--list", "/4"}, "error: option '--list' needs an archive name"},
+        ParseCase{"ListWithAnUnusableOptionWord",
+                  {"--list", "talk", "/9"},
+                  "error: option word '/9' is none of /1 to /7"},
+        ParseCase{"ListWithAGluedThirdWord",
+                  {"--list", "talk", "/4", "x"},
+                  "error: option word '/4X' is none of /1 to /7"},
+        ParseCase{"ListTakesNoValue", {"--list=talk"}, "error: option '--list' takes no value"},
+        ParseCase{"UnknownBeforeList", {"--x", "--list", "talk"}, "error: unknown option '--x'"}),
     velmext::testing::CaseName{});
 
 }  // namespace
