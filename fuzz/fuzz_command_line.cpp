@@ -2,14 +2,18 @@
 // no NUL, a first word that is an option word is always moved behind the
 // name, and an option code comes only from a two-byte word whose second
 // byte is 1 to 7. The bytes are taken once as a command tail and once as
-// arguments (one per line), and for arguments without blanks both rules give
-// the same words.
+// arguments (one per line); for arguments without blanks both rules give
+// the same words, and without a long option the options parser gives those
+// words. A listing always has an archive name and a usable option word.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 #include "run/command_line.hpp"
+#include "run/invocation.hpp"
 
 namespace {
 
@@ -43,6 +47,36 @@ std::vector<std::string_view> lines_of(std::string_view bytes) {
   }
 }
 
+bool same(const velmext::CommandWords& a, const velmext::CommandWords& b) {
+  return a.archive_name == b.archive_name && a.option_word == b.option_word;
+}
+
+void check_invocation(const std::vector<std::string_view>& arguments, const velmext::CommandWords& words,
+                      std::size_t size) {
+  const auto parsed = velmext::parse_command_line(arguments);
+  const bool any_option =
+      std::any_of(arguments.begin(), arguments.end(), [](std::string_view a) { return a.starts_with("--"); });
+  const bool lone_h = arguments.size() == 1 && arguments[0] == "-h";
+  if (const auto* error = std::get_if<velmext::UsageError>(&parsed)) {
+    if (error->message.empty() || !any_option) std::abort();
+    return;
+  }
+  const auto& invocation = std::get<velmext::Invocation>(parsed);
+  if (!arguments.empty() && arguments[0] == "--help" && invocation.action != velmext::Action::help)
+    std::abort();
+  if (!any_option && !lone_h &&
+      (invocation.action != velmext::Action::extract || !same(invocation.request.words, words)))
+    std::abort();
+  const velmext::RunRequest& request = invocation.request;
+  if (request.output_dir && request.output_dir->empty()) std::abort();
+  if (invocation.action == velmext::Action::list) {
+    check_words(request.words, size);
+    if (request.words.archive_name.empty()) std::abort();
+    if (!request.words.option_word.empty() && !velmext::check_option_word(request.words.option_word))
+      std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -58,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_words(words, size);
   if (bytes.find(' ') == std::string_view::npos) {
     const velmext::CommandWords joined = velmext::split_command_tail(velmext::join_arguments(arguments));
-    if (joined.archive_name != words.archive_name || joined.option_word != words.option_word) std::abort();
+    if (!same(joined, words)) std::abort();
   }
+  check_invocation(arguments, words, size);
   return 0;
 }
