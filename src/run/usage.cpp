@@ -16,7 +16,7 @@ constexpr std::array<std::string_view, 29> usage_lines{
     "",
     "Usage: velmext [OPTION]... [ARCHIVE] [/N]",
     "       velmext --list [OPTION]... ARCHIVE [/N]",
-    "       velmext -h",
+    "       velmext --help | -h | --version",
     "",
     "Writes every entry of the VELM speech archive ARCHIVE as ARCHIVE_<n>.wav,",
     "next to the archive. /N picks the sample format written into every header:",
