@@ -38,12 +38,6 @@ Tokens tokens_of(const std::string& line) {
   return tokens;
 }
 
-std::set<std::string> names_in(const std::filesystem::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir)) names.insert(entry.path().filename());
-  return names;
-}
-
 // The record name field: up to 16 bytes at the start of record k.
 void name_record(ArchiveBuilder& archive, int k, std::string_view name) {
   for (std::size_t i = 0; i < name.size(); ++i)

@@ -19,14 +19,6 @@ using velmext::testing::PrintTo;
 
 const std::string version_text = "VELMEXT 1.0 - VELM speech archive extractor\n";
 
-std::set<std::string> names_in(const TempDir& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    names.insert(entry.path().filename().string());
-  }
-  return names;
-}
-
 class Options : public ::testing::Test {
  protected:
   void SetUp() override { dir.write("talk", ArchiveBuilder(2).add_entry(1, "x").bytes()); }
@@ -60,7 +52,7 @@ TEST_P(Informational, IsPrintedAndNothingElseIsDone) {
   EXPECT_EQ(run.out, expected.out);
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exit_status, 0);
-  EXPECT_EQ(names_in(dir), std::set<std::string>{"talk"});
+  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"talk"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -88,7 +80,7 @@ TEST_P(NotTaken, IsAUsageErrorAndTouchesNothing) {
   EXPECT_EQ(run.err, "velmext: " + GetParam().message + "\nTry 'velmext --help' for more information.\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.exit_status, 2);
-  EXPECT_EQ(names_in(dir), std::set<std::string>{"talk"});
+  EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"talk"});
 }
 
 INSTANTIATE_TEST_SUITE_P(
