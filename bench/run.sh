@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Measures velmext against a plain copy of the same number of bytes.
-# Usage: bash bench/run.sh [ROUNDS]      (after a release build in build/)
+# Usage: bash bench/run.sh [ROUNDS]   (after a release build in build/ with VELMEXT_BENCH=ON)
 # Needs: hyperfine, strace and GNU time (Debian: hyperfine strace time).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,7 +8,7 @@ rounds=${1:-11}
 tool=$PWD/build/velmext
 maker=$PWD/build/bench/make_bench_archive
 for need in "$tool" "$maker"; do
-  [ -x "$need" ] || { echo "build first: cmake --preset release && cmake --build --preset release" >&2; exit 2; }
+  [ -x "$need" ] || { echo "build first: cmake --preset release -DVELMEXT_BENCH=ON && cmake --build --preset release" >&2; exit 2; }
 done
 for cmd in hyperfine strace /usr/bin/time; do
   command -v "$cmd" >/dev/null || { echo "missing $cmd (apt-get install hyperfine strace time)" >&2; exit 2; }

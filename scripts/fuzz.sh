@@ -8,10 +8,10 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 shift || true
 targets=("$@")
-[ "${#targets[@]}" -gt 0 ] || targets=(fuzz_command_line fuzz_answer_rules fuzz_run)
+[ "${#targets[@]}" -gt 0 ] || targets=(fuzz_command_line fuzz_answer_rules fuzz_run fuzz_voc_decoder)
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$(nproc 2>/dev/null || echo 2)"
+cmake --build --preset fuzz -j "${VELMEXT_JOBS:-$(nproc 2>/dev/null || echo 2)}"
 for target in "${targets[@]}"; do
   corpus=build-fuzz/corpus/$target
   mkdir -p "$corpus"

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
-# Builds the tool and runs every test: the normal build with g++, then the
-# whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The test command: builds the tool with its tests and runs them all, with
+# warnings as errors, under g++, under clang++, and under g++ again with
+# AddressSanitizer and UndefinedBehaviorSanitizer; then fuzzes each libFuzzer
+# target for a short while. Each pass has its own build directory, so no
+# earlier build (build/ of the quick start included) can turn tests off.
+# VELMEXT_JOBS caps the parallel jobs (default: the number of CPUs);
+# VELMEXT_FUZZ_SECONDS sets the fuzzing time per target (default 20).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${VELMEXT_JOBS:-$(nproc 2>/dev/null || echo 2)}
 
-cmake --preset release
-cmake --build --preset release -j "$jobs"
-ctest --preset release -j "$jobs" --timeout 300
+for preset in test clang sanitize; do
+  echo "== $preset"
+  cmake --preset "$preset" -DVELMEXT_WERROR=ON
+  cmake --build --preset "$preset" -j "$jobs"
+  ctest --preset "$preset" -j "$jobs" --timeout 300
+done
 
-cmake --preset sanitize
-cmake --build --preset sanitize -j "$jobs"
-ctest --preset sanitize -j "$jobs" --timeout 300
-
-# Fuzzing, bounded: about a minute for the three targets.
+echo "== fuzz"
 bash scripts/fuzz.sh "${VELMEXT_FUZZ_SECONDS:-20}"

@@ -7,15 +7,16 @@
 #include <string_view>
 
 #include "platform/console.hpp"
+#include "run/version.hpp"
 
 namespace velmext {
 
-inline constexpr std::string_view title_line = "VELMEXT 1.0 - VELM speech archive extractor";
+inline constexpr std::string_view title_line = "VELMEXT " VELMEXT_VERSION " - VELM speech archive extractor";
 
 inline constexpr std::array<std::string_view, 6> banner_lines{
     title_line,
     "",
-    "Report problems through the project's issue tracker (see README).",
+    "Report problems to the velmext authors; see README, Reporting problems.",
     "",
     "Please refer to readme before using the program!",
     "",

@@ -31,26 +31,37 @@ constexpr std::uint32_t riff_overhead = 36;
 constexpr std::uint32_t format_chunk_size = 16;
 constexpr std::uint16_t pcm_format_tag = 1;
 
-}  // namespace
-
-WaveHeader build_wave_header(OptionCode option_code, std::uint32_t data_size) {
-  const SampleFormat& format = sample_format_for(option_code);
+// A PCM header; the RIFF size is the caller's, since raw and decoded
+// outputs count it differently.
+WaveHeader pcm_header(std::uint32_t riff_size, const WaveFormat& format, std::uint32_t data_size) {
   WaveHeader header{};
   HeaderWriter out(header);
   out.tag("RIFF");
-  out.u32(riff_overhead + data_size);
+  out.u32(riff_size);
   out.tag("WAVE");
   out.tag("fmt ");
   out.u32(format_chunk_size);
   out.u16(pcm_format_tag);
   out.u16(format.channels);
-  out.u32(format.sample_rate);
-  out.u32(format.byte_rate);
-  out.u16(format.block_align);
-  out.u16(format.bits_per_sample);
+  out.u32(format.rate);
+  out.u32(static_cast<std::uint32_t>(byte_rate_of(format)));
+  out.u16(static_cast<std::uint16_t>(block_align_of(format)));
+  out.u16(format.bits);
   out.tag("data");
   out.u32(data_size);
   return header;
+}
+
+}  // namespace
+
+WaveHeader build_wave_header(OptionCode option_code, std::uint32_t data_size) {
+  const SampleFormat& row = sample_format_for(option_code);
+  return pcm_header(riff_overhead + data_size, {row.sample_rate, row.channels, row.bits_per_sample},
+                    data_size);
+}
+
+WaveHeader build_wave_header(const WaveFormat& format, std::uint32_t data_size) {
+  return pcm_header(riff_overhead + data_size + wave_pad_size(data_size), format, data_size);
 }
 
 }  // namespace velmext

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "archive_builder.hpp"
+#include "bound_user.hpp"
 #include "case_name.hpp"
 #include "process.hpp"
 #include "temp_dir.hpp"
@@ -32,44 +33,75 @@ class Dialogue : public ::testing::Test {
   TempDir dir;
 };
 
-TEST_F(Dialogue, CommandLineNameAndOptionAskNothing) {
+// The archive name and the option, each from a word of the command line or
+// from an answer; whatever the words leave out is asked for.
+struct WordsCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string name_answer;    // empty: not asked for
+  std::string option_answer;  // empty: not asked for
+  int option;                 // the format the outputs carry
+};
+
+class NameAndOption : public Dialogue, public ::testing::WithParamInterface<WordsCase> {};
+
+TEST_P(NameAndOption, ComeFromWordsOrAnswers) {
+  const WordsCase& c = GetParam();
   dir.write("talk", two_entry_archive());
-  const Outcome run = run_tool({"talk", "/3"}, dir.path());
-  EXPECT_EQ(run.out,
-            banner + extracting("TALK") + written({"TALK_1.wav", "TALK_2.wav"}) + summary(2, "TALK"));
+  std::string input;
+  std::string asked;
+  if (!c.name_answer.empty()) {
+    input += c.name_answer + "\n";
+    asked += answered(archive_prompt, c.name_answer);
+  }
+  if (!c.option_answer.empty()) {
+    input += c.option_answer + "\n";
+    asked += option_menu + answered(option_prompt, c.option_answer);
+  }
+  // A name on the command line is taken in capitals; a typed one as typed.
+  const std::string shown = c.name_answer.empty() ? "TALK" : c.name_answer;
+  const Outcome run = run_tool(c.args, dir.path(), input);
+  EXPECT_EQ(run.out, banner + asked + extracting(shown) + written({shown + "_1.wav", shown + "_2.wav"}) +
+                         summary(2, shown));
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.err, "");
-  EXPECT_TRUE(dir.exists("TALK_1.wav"));
-  EXPECT_TRUE(dir.exists("TALK_2.wav"));
+  EXPECT_EQ(dir.read(shown + "_1.wav"), expected_header_for_option(c.option, 5) + "first");
+  EXPECT_EQ(dir.read(shown + "_2.wav"), expected_header_for_option(c.option, 7) + "second!");
 }
 
-TEST_F(Dialogue, NoWordsAsksForNameAndOption) {
+INSTANTIATE_TEST_SUITE_P(Sources, NameAndOption,
+                         ::testing::Values(WordsCase{"BothWords", {"talk", "/3"}, "", "", 3},
+                                           // Only the second character of the option word counts.
+                                           WordsCase{"DashOptionWord", {"talk", "-3"}, "", "", 3},
+                                           // A first word that begins with "/" trades places with the second.
+                                           WordsCase{"OptionWordFirst", {"/2", "talk"}, "", "", 2},
+                                           WordsCase{"NameWordOptionAnswer", {"talk"}, "", "1", 1},
+                                           WordsCase{"OptionWordNameAnswer", {"/3"}, "talk", "", 3},
+                                           WordsCase{"BothAnswers", {}, "talk", "4", 4}),
+                         velmext::testing::CaseName{});
+
+struct NotFoundCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string shown;
+};
+
+class MissingArchive : public Dialogue, public ::testing::WithParamInterface<NotFoundCase> {};
+
+TEST_P(MissingArchive, EndsWithStatusOneAndAsksNothing) {
   dir.write("talk", two_entry_archive());
-  const Outcome run = run_tool({}, dir.path(), "talk\n4\n");
-  EXPECT_EQ(run.out, banner + answered(archive_prompt, "talk") + option_menu + answered(option_prompt, "4") +
-                         extracting("talk") + written({"talk_1.wav", "talk_2.wav"}) + summary(2, "talk"));
-  EXPECT_EQ(run.exit_status, 0);
-}
-
-TEST_F(Dialogue, OptionWordBeforeNameIsExchanged) {
-  dir.write("talk", two_entry_archive());
-  const Outcome run = run_tool({"/2", "talk"}, dir.path());
-  EXPECT_EQ(run.out,
-            banner + extracting("TALK") + written({"TALK_1.wav", "TALK_2.wav"}) + summary(2, "TALK"));
-}
-
-TEST_F(Dialogue, OptionAloneAsksForTheName) {
-  dir.write("talk", two_entry_archive());
-  const Outcome run = run_tool({"/3"}, dir.path(), "talk\n");
-  EXPECT_EQ(run.out, banner + answered(archive_prompt, "talk") + extracting("talk") +
-                         written({"talk_1.wav", "talk_2.wav"}) + summary(2, "talk"));
-}
-
-TEST_F(Dialogue, MissingArchiveEndsWithStatusOneAndAsksNothing) {
-  const Outcome run = run_tool({"talk", "/3"}, dir.path());
-  EXPECT_EQ(run.out, banner + lines({"File TALK not found!"}));
+  const Outcome run = run_tool(GetParam().args, dir.path());
+  EXPECT_EQ(run.out, banner + lines({"File " + GetParam().shown + " not found!"}));
   EXPECT_EQ(run.exit_status, 1);
+  EXPECT_FALSE(dir.exists("TALK_1.wav"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Words, MissingArchive,
+                         ::testing::Values(NotFoundCase{"NoSuchFile", {"tlak", "/3"}, "TLAK"},
+                                           // Only a first word that begins with "/" is exchanged.
+                                           NotFoundCase{
+                                               "DashOptionWordFirstIsTheName", {"-4", "talk"}, "-4"}),
+                         velmext::testing::CaseName{});
 
 struct BadOptionWord {
   const char* name;
@@ -88,8 +120,7 @@ TEST_P(UnusableOptionWord, ShowsTheMenuAfterOpening) {
 INSTANTIATE_TEST_SUITE_P(Words, UnusableOptionWord,
                          ::testing::Values(BadOptionWord{"Slash9", {"talk", "/9"}},
                                            BadOptionWord{"BareDigit", {"talk", "3"}},
-                                           BadOptionWord{"ThirdWordGlued", {"talk", "/3", "X"}},
-                                           BadOptionWord{"None", {"talk"}}),
+                                           BadOptionWord{"ThirdWordGlued", {"talk", "/3", "X"}}),
                          velmext::testing::CaseName{});
 
 TEST_F(Dialogue, RejectedOptionAnswersAskAgainSilently) {
@@ -179,13 +210,44 @@ INSTANTIATE_TEST_SUITE_P(Kinds, NotAPlainFile,
                                            NotAFileCase{"DanglingLink", "dangling-link"}),
                          velmext::testing::CaseName{});
 
-TEST_F(Dialogue, ReadOnlyArchiveIsExtracted) {
-  dir.write("talk", two_entry_archive());
-  chmod((dir / "talk").c_str(), 0444);
-  const Outcome run = run_tool({"talk", "/1"}, dir.path());
-  EXPECT_EQ(run.exit_status, 0);
-  EXPECT_TRUE(ends_with(run.out, summary(2, "TALK")));
+// The archive is only ever read: a read-only one is extracted, one that
+// may not be read is refused when it is opened. Run by a user whom the
+// rights bind, since root passes them.
+struct ArchiveRightsCase {
+  const char* name;
+  mode_t mode;
+  bool readable;
+};
+
+class ArchiveRights : public ::testing::TestWithParam<ArchiveRightsCase> {};
+
+TEST_P(ArchiveRights, DecideWhetherItIsExtracted) {
+  const BoundUser user;
+  if (!user.unavailable().empty()) GTEST_SKIP() << user.unavailable();
+  const TempDir& dir = user.dir();
+  const std::string archive = two_entry_archive();
+  dir.write("talk", archive);
+  chmod((dir / "talk").c_str(), GetParam().mode);
+  chmod(dir.path().c_str(), 0777);
+  const Outcome run = user.run({"talk", "/1"});
+  if (GetParam().readable) {
+    EXPECT_EQ(run.out,
+              banner + extracting("TALK") + written({"TALK_1.wav", "TALK_2.wav"}) + summary(2, "TALK"));
+    EXPECT_EQ(run.exit_status, 0);
+    EXPECT_EQ(dir.read("TALK_2.wav"), expected_header_for_option(1, 7) + "second!");
+  } else {
+    EXPECT_EQ(run.out, banner + failure_report("Path/File access error", "1100:0020"));
+    EXPECT_EQ(run.exit_status, 255);
+    EXPECT_FALSE(dir.exists("TALK_1.wav"));
+  }
+  chmod((dir / "talk").c_str(), 0444);  // so that a test run by the same user can read it back
+  EXPECT_EQ(dir.read("talk"), archive);
 }
+
+INSTANTIATE_TEST_SUITE_P(Modes, ArchiveRights,
+                         ::testing::Values(ArchiveRightsCase{"ReadOnly", 0444, true},
+                                           ArchiveRightsCase{"WriteOnly", 0222, false}),
+                         velmext::testing::CaseName{});
 
 TEST_F(Dialogue, ExactNameThatIsADirectoryCannotBeOpened) {
   // The existence test finds the file "talk"; the name itself is a directory.
@@ -307,15 +369,24 @@ TEST_F(Dialogue, ArchiveLockedByAnotherProgramIsPermissionDenied) {
 TEST_F(Dialogue, HelpAndVersionSkipTheDialogue) {
   const Outcome help = run_tool({"--help"}, dir.path());
   EXPECT_EQ(help.exit_status, 0);
-  EXPECT_EQ(help.out.rfind("VELMEXT 1.0 - VELM speech archive extractor\n\nUsage: velmext [OPTION]...", 0),
-            0U);
+  EXPECT_EQ(help.out.rfind(title + "\n\nUsage: velmext [OPTION]...", 0), 0U);
   EXPECT_EQ(run_tool({"-h"}, dir.path()).out, help.out);
   const Outcome version = run_tool({"--version"}, dir.path());
-  EXPECT_EQ(version.out, "VELMEXT 1.0 - VELM speech archive extractor\n");
+  EXPECT_EQ(version.out, title + "\n");
   EXPECT_EQ(version.exit_status, 0);
   // Behind a word, --help is a word too.
   const Outcome other = run_tool({"/1", "--help"}, dir.path());
   EXPECT_EQ(other.out, banner + lines({"File --HELP not found!"}));
+}
+
+TEST_F(Dialogue, ManualPageStatesTheVersionThatVersionPrints) {
+  const std::string printed = run_tool({"--version"}, dir.path()).out;
+  ASSERT_EQ(printed.rfind("VELMEXT ", 0), 0U) << printed;
+  const std::string number = printed.substr(8, printed.find(' ', 8) - 8);
+  const std::string page = read_file(VELMEXT_MAN_PAGE);
+  const std::string title_line = page.substr(0, page.find('\n'));
+  EXPECT_EQ(title_line.rfind(".TH VELMEXT 1 ", 0), 0U) << title_line;
+  EXPECT_NE(title_line.find("\"velmext " + number + "\""), std::string::npos) << title_line;
 }
 
 TEST_F(Dialogue, FullStandardOutputIsReportedOnStandardError) {
@@ -324,7 +395,8 @@ TEST_F(Dialogue, FullStandardOutputIsReportedOnStandardError) {
   EXPECT_EQ(run.exit_status, 255);
   EXPECT_EQ(run.err, failure_report("Disk full", "1000:0020"));
   const Outcome help = run_tool_to_file({"--help"}, dir.path(), "/dev/full");
-  EXPECT_NE(help.exit_status, 0);
+  EXPECT_EQ(help.exit_status, 255);
+  EXPECT_EQ(help.err, "velmext: Disk full\n");
 }
 
 TEST_F(Dialogue, ClosedStandardOutputIsReportedNotKilled) {

@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <optional>
+
 #include "archive_builder.hpp"
+#include "bound_user.hpp"
 #include "case_name.hpp"
 #include "process.hpp"
 #include "temp_dir.hpp"
@@ -55,13 +58,21 @@ TEST_P(CopyBoundaries, OutputIsHeaderAndExactlyTheEntry) {
   EXPECT_EQ(output(1), wav1(data));
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, CopyBoundaries,
-                         ::testing::Values(SizeCase{"Empty", 0}, SizeCase{"One", 1},
-                                           SizeCase{"JustUnderABlock", 254}, SizeCase{"OneBlock", 255},
-                                           SizeCase{"BlockAndOne", 256}, SizeCase{"TwoBlocks", 510},
-                                           SizeCase{"Large", 300000},
-                                           SizeCase{"SeveralCopyBuffers", 2500001}),
-                         CaseName{});
+// Sizes at the edges of the tool's reads and writes: the 19 bytes compared
+// with the signature, the largest read served from the read cache (4 KiB)
+// and its 64 KiB blocks, and the 1 MiB copy buffer, whose first write ends
+// 44 bytes (the header) before the output's first MiB.
+constexpr std::size_t mib = 1024 * 1024;
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, CopyBoundaries,
+    ::testing::Values(SizeCase{"Empty", 0}, SizeCase{"One", 1}, SizeCase{"ShorterThanTheSignature", 18},
+                      SizeCase{"AsLongAsTheSignature", 19}, SizeCase{"LargestCachedRead", 4096},
+                      SizeCase{"OneOverTheCachedRead", 4097}, SizeCase{"CacheBlock", 65536},
+                      SizeCase{"Large", 300000}, SizeCase{"CopyBufferLessTheHeader", mib - 44},
+                      SizeCase{"CopyBuffer", mib}, SizeCase{"CopyBufferAndOne", mib + 1},
+                      SizeCase{"SeveralCopyBuffers", 2500001}),
+    CaseName{});
 
 struct SignatureCase {
   const char* name;
@@ -93,26 +104,36 @@ INSTANTIATE_TEST_SUITE_P(Entries, CreativeVoiceSignature,
                                                          "abc\x00"s}),
                          CaseName{});
 
-TEST_F(Extraction, EntryRunningPastTheEndGetsZeros) {
-  ArchiveBuilder archive(3);
-  archive.set_record(1, 0, 0).set_record(2, 0, 0);
-  const std::uint32_t start = archive.size();
-  archive.append("tail!");
-  archive.set_record(1, start, 105);                  // 100 bytes past the end
-  archive.set_record(2, archive.size() + 1000, 300);  // wholly beyond it
-  ASSERT_EQ(extract(archive.bytes()).exit_status, 0);
-  EXPECT_EQ(output(1), wav1("tail!" + std::string(100, '\0')));
-  EXPECT_EQ(output(2), wav1(std::string(300, '\0')));
+// An entry whose record reaches past the archive's end: the bytes the
+// archive holds, then zeros.
+struct PastTheEndCase {
+  const char* name;
+  std::size_t inside;  // bytes of the entry at the archive's end
+  std::uint32_t gap;   // bytes from the archive's end to the entry's start, when none is inside
+  std::uint32_t length;
+};
+
+class PastTheEnd : public Extraction, public ::testing::WithParamInterface<PastTheEndCase> {};
+
+TEST_P(PastTheEnd, EntryGetsZerosForTheMissingBytes) {
+  const PastTheEndCase& c = GetParam();
+  ArchiveBuilder archive(2);
+  const std::string held = pattern_bytes(c.inside, 7);
+  archive.append(held);
+  const std::uint32_t start =
+      c.inside > 0 ? archive.size() - static_cast<std::uint32_t>(c.inside) : archive.size() + c.gap;
+  archive.set_record(1, start, c.length);
+  const Outcome run = extract(archive.bytes());
+  ASSERT_EQ(run.exit_status, 0) << run.out;
+  EXPECT_EQ(output(1), wav1(held + std::string(c.length - c.inside, '\0')));
 }
 
-TEST_F(Extraction, LongEntryRunningFarPastTheEndGetsZeros) {
-  ArchiveBuilder archive(2);
-  const std::string tail = pattern_bytes(1500000, 7);
-  archive.add_entry(1, tail);
-  archive.set_record(1, archive.size() - static_cast<std::uint32_t>(tail.size()), 3000000);
-  ASSERT_EQ(extract(archive.bytes()).exit_status, 0);
-  EXPECT_EQ(output(1), wav1(tail + std::string(1500000, '\0')));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Entries, PastTheEnd,
+    ::testing::Values(PastTheEndCase{"PartlyInside", 5, 0, 105}, PastTheEndCase{"StartingAtTheEnd", 0, 0, 50},
+                      PastTheEndCase{"WhollyBeyond", 0, 1000, 300},
+                      PastTheEndCase{"LongAndFarPastAcrossCopyBuffers", 1500000, 0, 3000000}),
+    CaseName{});
 
 TEST_F(Extraction, ShortEntryBeforeAVocFileGetsAnEmptyOutput) {
   // Entry 1 is empty and sits right where entry 2, a Creative Voice File,
@@ -169,35 +190,76 @@ TEST_F(Extraction, OutputsGoNextToTheArchive) {
 
 std::string two_entries() { return ArchiveBuilder(3).add_entry(1, "first").add_entry(2, "second").bytes(); }
 
-TEST_F(Extraction, OutputNameThatIsADirectoryStopsTheRun) {
-  std::filesystem::create_directory(dir / "TALK_2.wav");
-  const Outcome run = extract(two_entries());
+// What stands where one output should go; each stops the run there with
+// "Path/File access error" and leaves that place as it was.
+struct BlockedOutputCase {
+  const char* name;
+  int blocked;           // the output that cannot be written
+  bool bound_by_rights;  // refused by file rights, which root passes
+  void (*arrange)(const std::filesystem::path& dir);
+};
+
+class BlockedOutput : public ::testing::TestWithParam<BlockedOutputCase> {};
+
+// What a path holds, as far as a test can tell it apart.
+std::string what_stands_at(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(path, error);
+  if (std::filesystem::is_symlink(status)) return "link to " + std::filesystem::read_symlink(path).string();
+  if (std::filesystem::is_directory(status)) return "directory";
+  if (std::filesystem::is_regular_file(status)) return "file holding " + read_file(path);
+  return "nothing";
+}
+
+TEST_P(BlockedOutput, StopsTheRunThereAndLeavesItAsItWas) {
+  const BlockedOutputCase& c = GetParam();
+  std::optional<BoundUser> user;
+  if (c.bound_by_rights) {
+    user.emplace();
+    if (!user->unavailable().empty()) GTEST_SKIP() << user->unavailable();
+  }
+  const TempDir own;
+  const TempDir& dir = user ? user->dir() : own;
+  const std::string archive = two_entries();
+  dir.write("talk", archive);
+  chmod((dir / "talk").c_str(), 0444);
+  c.arrange(dir.path());
+  const std::string blocked = "TALK_" + std::to_string(c.blocked) + ".wav";
+  const std::string before = what_stands_at(dir / blocked);
+
+  const Outcome run = user ? user->run({"talk", "/1"}) : run_tool({"talk", "/1"}, dir.path());
   EXPECT_EQ(run.exit_status, 255);
   EXPECT_TRUE(ends_with(
-      run.out, lines({"Writing TALK_2.wav..."}) + failure_report("Path/File access error", "2200:0020")));
-  EXPECT_EQ(output(1), wav1("first"));
+      run.out, lines({"Writing " + blocked + "..."}) + failure_report("Path/File access error", "2200:0020")))
+      << run.out;
+  if (c.blocked == 2) {
+    EXPECT_EQ(dir.read("TALK_1.wav"), wav1("first"));
+  }
+  EXPECT_EQ(what_stands_at(dir / blocked), before);
+  EXPECT_FALSE(c.blocked == 1 && dir.exists("TALK_2.wav"));
+  EXPECT_EQ(dir.read("talk"), archive);
 }
 
-TEST_F(Extraction, ReadOnlyOutputStopsTheRun) {
-  dir.write("talk", two_entries());
-  dir.write("TALK_1.wav", "old");
-  chmod(dir.path().c_str(), 0777);
-  chmod((dir / "talk").c_str(), 0444);
-  chmod((dir / "TALK_1.wav").c_str(), 0444);
-  const Outcome run = run_tool_unprivileged({"talk", "/1"}, dir.path());
-  EXPECT_EQ(run.exit_status, 255);
-  EXPECT_TRUE(ends_with(run.out, failure_report("Path/File access error", "2200:0020"))) << run.out;
-  EXPECT_EQ(output(1), "old");
-}
-
-TEST_F(Extraction, ReadOnlyDirectoryCannotTakeNewOutputs) {
-  dir.write("talk", two_entries());
-  chmod((dir / "talk").c_str(), 0444);
-  chmod(dir.path().c_str(), 0555);
-  const Outcome run = run_tool_unprivileged({"talk", "/1"}, dir.path());
-  EXPECT_EQ(run.exit_status, 255);
-  EXPECT_TRUE(ends_with(run.out, failure_report("Path/File access error", "2200:0020"))) << run.out;
-}
+INSTANTIATE_TEST_SUITE_P(
+    Places, BlockedOutput,
+    ::testing::Values(BlockedOutputCase{"DirectoryOfThatName", 2, false,
+                                        [](const std::filesystem::path& dir) {
+                                          std::filesystem::create_directory(dir / "TALK_2.wav");
+                                        }},
+                      // The archive itself is never written, not even as root.
+                      BlockedOutputCase{"LinkToTheArchive", 1, false,
+                                        [](const std::filesystem::path& dir) {
+                                          std::filesystem::create_symlink("talk", dir / "TALK_1.wav");
+                                        }},
+                      BlockedOutputCase{"ReadOnlyOutput", 1, true,
+                                        [](const std::filesystem::path& dir) {
+                                          write_file(dir / "TALK_1.wav", "old");
+                                          chmod((dir / "TALK_1.wav").c_str(), 0444);
+                                          chmod(dir.c_str(), 0777);
+                                        }},
+                      BlockedOutputCase{"ReadOnlyDirectory", 1, true,
+                                        [](const std::filesystem::path& dir) { chmod(dir.c_str(), 0555); }}),
+    CaseName{});
 
 TEST_F(Extraction, OutputLockedByAnotherProgramIsLeftUntouched) {
   dir.write("TALK_2.wav", "held by another program");
@@ -219,15 +281,6 @@ TEST_F(Extraction, FullDiskStopsTheRunAndKeepsEarlierOutputs) {
   EXPECT_TRUE(
       ends_with(run.out, lines({"Writing TALK_2.wav..."}) + failure_report("Disk full", "2200:0040")));
   EXPECT_EQ(output(1), wav1("first"));
-}
-
-TEST_F(Extraction, OutputLinkedToTheArchiveNeverWritesIntoIt) {
-  const std::string archive = two_entries();
-  std::filesystem::create_symlink("talk", dir / "TALK_1.wav");
-  const Outcome run = extract(archive);
-  EXPECT_EQ(run.exit_status, 255);
-  EXPECT_TRUE(ends_with(run.out, failure_report("Path/File access error", "2200:0020")));
-  EXPECT_EQ(dir.read("talk"), archive);
 }
 
 }  // namespace

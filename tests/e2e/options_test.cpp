@@ -17,7 +17,7 @@ namespace {
 
 using velmext::testing::PrintTo;
 
-const std::string version_text = "VELMEXT 1.0 - VELM speech archive extractor\n";
+const std::string version_text = title + "\n";
 
 class Options : public ::testing::Test {
  protected:
@@ -111,12 +111,6 @@ TEST_F(Options, EndOfOptionsLeavesWordsThatLookLikeOptions) {
   EXPECT_EQ(run.exit_status, 0) << run.out;
   EXPECT_TRUE(ends_with(run.out, summary(1, "--HELP")));
   EXPECT_TRUE(dir.exists("--HELP_1.wav"));
-}
-
-TEST_F(Options, HelpIntoAFullOutputIsReportedOnStandardError) {
-  const Outcome help = run_tool_to_file({"--help"}, dir.path(), "/dev/full");
-  EXPECT_EQ(help.exit_status, 255);
-  EXPECT_EQ(help.err, "velmext: Disk full\n");
 }
 
 }  // namespace

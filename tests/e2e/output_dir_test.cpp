@@ -5,9 +5,11 @@
 #include <sndfile.h>
 #include <sys/stat.h>
 
+#include <set>
 #include <vector>
 
 #include "archive_builder.hpp"
+#include "bound_user.hpp"
 #include "case_name.hpp"
 #include "process.hpp"
 #include "temp_dir.hpp"
@@ -193,39 +195,39 @@ INSTANTIATE_TEST_SUITE_P(Places, NotADirectory,
                                            NotADirectoryCase{"TheArchive", "talk", "talk"}),
                          CaseName{});
 
-// Rights hold only for a user other than root: these run the tool as such a
-// user when the tests run as root.
+// Rights bind only a user other than root: these run a copy of the tool as
+// such a user when the tests run as root.
 class OutputDirectoryRights : public ::testing::Test {
  protected:
   void SetUp() override {
-    chmod(dir.path().c_str(), 0755);
-    if (!reachable_unprivileged(dir.path())) {
-      GTEST_SKIP() << "the unprivileged user cannot reach " << dir.path() << " (a directory above is closed)";
-    }
+    if (!user.unavailable().empty()) GTEST_SKIP() << user.unavailable();
   }
-  TempDir dir;
+  BoundUser user;
 };
 
 TEST_F(OutputDirectoryRights, ArchiveInAReadOnlyDirectoryIsExtractedElsewhere) {
+  const TempDir& dir = user.dir();
   write_archive(dir, "cdrom/talk");
   chmod((dir / "cdrom" / "talk").c_str(), 0444);
   chmod((dir / "cdrom").c_str(), 0555);
   std::filesystem::create_directory(dir / "home");
   chmod((dir / "home").c_str(), 0777);
-  const Outcome run = run_tool_unprivileged({"--output-dir", "home/speech", "cdrom/talk", "/1"}, dir.path());
+  const Outcome run = user.run({"--output-dir", "home/speech", "cdrom/talk", "/1"});
   EXPECT_EQ(run.out,
             banner + extracting("CDROM/TALK") + written("home/speech/TALK") + summary(2, "CDROM/TALK"));
   EXPECT_EQ(run.exit_status, 0);
   expect_outputs(dir, "home/speech/TALK");
   EXPECT_EQ(dir.read("cdrom/talk"), two_entries());
+  EXPECT_EQ(names_in(dir / "cdrom"), std::set<std::string>{"talk"});
 }
 
 TEST_F(OutputDirectoryRights, DirectoryThatCannotBeCreatedIsAPathFileAccessError) {
+  const TempDir& dir = user.dir();
   write_archive(dir, "talk");
   chmod((dir / "talk").c_str(), 0444);
   std::filesystem::create_directory(dir / "closed");
   chmod((dir / "closed").c_str(), 0555);
-  const Outcome run = run_tool_unprivileged({"--output-dir", "closed/out", "talk", "/1"}, dir.path());
+  const Outcome run = user.run({"--output-dir", "closed/out", "talk", "/1"});
   EXPECT_EQ(run.out, banner + failure_report("Path/File access error", "1100:0040"));
   EXPECT_EQ(run.exit_status, 255);
   EXPECT_FALSE(dir.exists("closed/out"));

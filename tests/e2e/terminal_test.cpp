@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <thread>
 
 #include "archive_builder.hpp"
 #include "case_name.hpp"
@@ -27,9 +26,10 @@ std::string as_written(std::string text) {
 }
 
 // A person reads the message before pressing a key; keys that come sooner
-// count as typed ahead and are dropped.
-void press_key_later(PtySession& tool) {
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+// count as typed ahead and are dropped. The tool drops them, then turns raw
+// mode on to read the key: only a key sent after that counts.
+void press_key_once_it_waits(PtySession& tool) {
+  ASSERT_TRUE(tool.wait_for_raw_mode()) << "the tool does not wait for a key";
   tool.send("k");
 }
 
@@ -58,27 +58,39 @@ TEST_F(Terminal, EditedAnswersDriveAWholeRun) {
   EXPECT_EQ(dir.read("talk_1.wav").substr(44), "samples");
 }
 
-TEST_F(Terminal, CtrlCAtAPromptBreaksAfterAKey) {
-  PtySession tool({"talk"}, dir.path());
-  ASSERT_TRUE(tool.wait_for(option_prompt));
-  tool.send("12\x1b[D\x03");
-  ASSERT_TRUE(tool.wait_for("Hit any key to return to system"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  EXPECT_EQ(tool.wait_exit(std::chrono::milliseconds(100)), -2) << "ended without waiting for a key";
-}
+// Ctrl+C while an answer is being edited, at either prompt.
+struct BreakCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::string prompt;
+  std::string keys;  // typed before Ctrl+C
+  std::string echo;  // what the line shows of them
+};
 
-TEST_F(Terminal, CtrlCEndsWithStatusZeroAndTheModeRestored) {
-  PtySession tool({}, dir.path());
-  ASSERT_TRUE(tool.wait_for(archive_prompt));
-  tool.send("ta\x03");
+class CtrlCAtAPrompt : public Terminal, public ::testing::WithParamInterface<BreakCase> {};
+
+TEST_P(CtrlCAtAPrompt, BreaksAfterAKeyWithStatusZeroAndTheModeRestored) {
+  PtySession tool(GetParam().args, dir.path());
+  ASSERT_TRUE(tool.wait_for(GetParam().prompt));
+  tool.send(GetParam().keys + "\x03");
   ASSERT_TRUE(tool.wait_for("Hit any key to return to system"));
-  press_key_later(tool);
+  ASSERT_TRUE(tool.wait_for_raw_mode()) << "ended without waiting for a key";
+  EXPECT_TRUE(tool.running());
+  tool.send("k");
   EXPECT_EQ(tool.wait_exit(), 0);
-  EXPECT_TRUE(ends_with(as_written(tool.output()),
-                        archive_prompt + "ta*Break*\r\nHit any key to return to system\r\n"));
+  EXPECT_TRUE(ends_with(as_written(tool.output()), GetParam().prompt + GetParam().echo +
+                                                       "*Break*\r\nHit any key to return to system\r\n"))
+      << tool.output();
   EXPECT_TRUE(tool.terminal_restored());
   EXPECT_FALSE(dir.exists("ta_1.wav"));
+  EXPECT_FALSE(dir.exists("TALK_1.wav"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Prompts, CtrlCAtAPrompt,
+                         ::testing::Values(BreakCase{"ArchivePrompt", {}, archive_prompt, "ta", "ta"},
+                                           BreakCase{
+                                               "OptionPrompt", {"talk"}, option_prompt, "12\x1b[D", "12\b2"}),
+                         CaseName{});
 
 TEST_F(Terminal, FailureReportWaitsForAFreshKey) {
   PtySession tool({"/1"}, dir.path());
@@ -87,7 +99,7 @@ TEST_F(Terminal, FailureReportWaitsForAFreshKey) {
   // and must not count as the key press.
   tool.send("\rzzz");
   ASSERT_TRUE(tool.wait_for("Hit any key to return to system"));
-  press_key_later(tool);
+  press_key_once_it_waits(tool);
   EXPECT_EQ(tool.wait_exit(), 255);
   EXPECT_TRUE(ends_with(as_written(tool.output()),
                         "\r\n\r\nBad file name or number in module VELMEXT at address 1100:0020\r\n"

@@ -14,9 +14,16 @@ inline std::string lines(std::initializer_list<std::string_view> texts) {
   return out;
 }
 
-inline const std::string banner = lines({"VELMEXT 1.0 - VELM speech archive extractor", "",
-                                         "Report problems through the project's issue tracker (see README).",
-                                         "", "Please refer to readme before using the program!", ""});
+#ifndef VELMEXT_PROJECT_VERSION
+#error "VELMEXT_PROJECT_VERSION must be the version set in CMakeLists.txt"
+#endif
+
+// The first line of every run and of --help and --version.
+inline const std::string title = "VELMEXT " VELMEXT_PROJECT_VERSION " - VELM speech archive extractor";
+
+inline const std::string banner =
+    lines({title, "", "Report problems to the velmext authors; see README, Reporting problems.", "",
+           "Please refer to readme before using the program!", ""});
 
 inline const std::string option_menu = lines(
     {"", "Recommended for speech files from \\snds\\ directory:",

@@ -1,6 +1,7 @@
 #include "archive_builder.hpp"
 
 #include <algorithm>
+#include <array>
 
 namespace velmext::testing {
 
@@ -60,6 +61,21 @@ std::string expected_header(int channels, int rate, int bits, std::uint32_t data
          le(static_cast<std::uint32_t>(channels), 2) + le(static_cast<std::uint32_t>(rate), 4) +
          le(static_cast<std::uint32_t>(rate) * align, 4) + le(align, 2) +
          le(static_cast<std::uint32_t>(bits), 2) + "data" + le(data_size, 4);
+}
+
+std::string expected_header_for_option(int option, std::uint32_t data_size) {
+  struct Row {
+    int channels, rate, bits;
+  };
+  static constexpr std::array<Row, 7> rows{{{1, 11025, 8},
+                                            {2, 5500, 8},
+                                            {1, 5500, 16},
+                                            {1, 22050, 8},
+                                            {2, 11025, 8},
+                                            {1, 11025, 16},
+                                            {2, 5500, 16}}};
+  const Row& row = rows.at(static_cast<std::size_t>(option - 1));
+  return expected_header(row.channels, row.rate, row.bits, data_size);
 }
 
 std::string pattern_bytes(std::size_t size, unsigned seed) {

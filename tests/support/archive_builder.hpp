@@ -34,6 +34,9 @@ std::uint16_t u16_at(std::string_view bytes, std::size_t offset);
 // format tag 1 and the row's fields.
 std::string expected_header(int channels, int rate, int bits, std::uint32_t data_size);
 
+// The same for menu option 1 to 7, from the menu's own words.
+std::string expected_header_for_option(int option, std::uint32_t data_size);
+
 // Deterministic bytes that are unlikely to repeat by accident.
 std::string pattern_bytes(std::size_t size, unsigned seed = 1);
 

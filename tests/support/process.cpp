@@ -1,6 +1,7 @@
 #include "process.hpp"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
@@ -30,8 +31,8 @@ std::vector<char*> argv_of(const std::string& program, const std::vector<std::st
   return argv;
 }
 
-[[noreturn]] void exec_in(const std::filesystem::path& directory, const std::vector<std::string>& args) {
-  const std::string program = tool_path();
+[[noreturn]] void exec_in(const std::filesystem::path& directory, const std::vector<std::string>& args,
+                          const std::string& program = tool_path()) {
   auto argv = argv_of(program, args);
   if (chdir(directory.c_str()) != 0) _exit(126);
   signal(SIGPIPE, SIG_DFL);
@@ -85,13 +86,26 @@ void pump(int in_fd, int out_fd, int err_fd, std::string_view input, Outcome& ou
   if (in_fd >= 0) close(in_fd);
 }
 
-enum class Sink { pipe, file, closed_pipe, pipe_unprivileged };
+enum class Sink { pipe, file, closed_pipe };
 
-constexpr uid_t nobody = 65534;
+// How a run is started, beyond its arguments and directory.
+struct Launch {
+  Sink sink = Sink::pipe;
+  std::string output_file;  // for Sink::file
+  std::string program = tool_path();
+  const UserIds* user = nullptr;  // whom to become when root
+  std::chrono::seconds limit = std::chrono::seconds(60);
+};
+
+// In the child: gives up root for `user`, groups first, while it still may.
+bool become(const UserIds& user) {
+  if (geteuid() != 0) return true;
+  return setgroups(0, nullptr) == 0 && setgid(user.gid) == 0 && setuid(user.uid) == 0;
+}
 
 Outcome run_with(const std::vector<std::string>& args, const std::filesystem::path& directory,
-                 std::string_view input, Sink sink, const std::string& output_file,
-                 std::chrono::seconds limit) {
+                 std::string_view input, const Launch& launch) {
+  const Sink sink = launch.sink;
   std::array<int, 2> in{}, out{}, err{};
   if (pipe2(in.data(), O_CLOEXEC) != 0 || pipe2(out.data(), O_CLOEXEC) != 0 ||
       pipe2(err.data(), O_CLOEXEC) != 0) {
@@ -105,22 +119,21 @@ Outcome run_with(const std::vector<std::string>& args, const std::filesystem::pa
   if (pid == 0) {
     dup2(in[0], 0);
     if (sink == Sink::file) {
-      const int fd = open(output_file.c_str(), O_WRONLY);
+      const int fd = open(launch.output_file.c_str(), O_WRONLY);
       dup2(fd, 1);
     } else {
       dup2(out[1], 1);
     }
     dup2(err[1], 2);
-    if (sink == Sink::pipe_unprivileged && geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0))
-      _exit(125);
-    exec_in(directory, args);
+    if (launch.user != nullptr && !become(*launch.user)) _exit(125);
+    exec_in(directory, args, launch.program);
   }
   close(in[0]);
   close(out[1]);
   close(err[1]);
   fcntl(in[1], F_SETFL, O_NONBLOCK);
   Outcome outcome;
-  pump(in[1], out[0], err[0], input, outcome, pid, limit);
+  pump(in[1], out[0], err[0], input, outcome, pid, launch.limit);
   int status = 0;
   waitpid(pid, &status, 0);
   record_status(status, outcome);
@@ -133,33 +146,32 @@ std::string tool_path() { return VELMEXT_TOOL_PATH; }
 
 Outcome run_tool(const std::vector<std::string>& args, const std::filesystem::path& directory,
                  std::string_view input, std::chrono::seconds limit) {
-  return run_with(args, directory, input, Sink::pipe, {}, limit);
+  Launch launch;
+  launch.limit = limit;
+  return run_with(args, directory, input, launch);
 }
 
 Outcome run_tool_to_file(const std::vector<std::string>& args, const std::filesystem::path& directory,
                          const std::string& output_file, std::string_view input) {
-  return run_with(args, directory, input, Sink::file, output_file, std::chrono::seconds(60));
+  Launch launch;
+  launch.sink = Sink::file;
+  launch.output_file = output_file;
+  return run_with(args, directory, input, launch);
 }
 
-Outcome run_tool_unprivileged(const std::vector<std::string>& args, const std::filesystem::path& directory) {
-  return run_with(args, directory, {}, Sink::pipe_unprivileged, {}, std::chrono::seconds(60));
-}
-
-bool reachable_unprivileged(const std::filesystem::path& directory) {
-  if (geteuid() != 0) return true;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (setgid(nobody) != 0 || setuid(nobody) != 0) _exit(2);
-    _exit(chdir(directory.c_str()) == 0 ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+Outcome run_program_as(const UserIds& user, const std::filesystem::path& program,
+                       const std::vector<std::string>& args, const std::filesystem::path& directory) {
+  Launch launch;
+  launch.program = program.string();
+  launch.user = &user;
+  return run_with(args, directory, {}, launch);
 }
 
 Outcome run_tool_into_closed_pipe(const std::vector<std::string>& args,
                                   const std::filesystem::path& directory) {
-  return run_with(args, directory, {}, Sink::closed_pipe, {}, std::chrono::seconds(60));
+  Launch launch;
+  launch.sink = Sink::closed_pipe;
+  return run_with(args, directory, {}, launch);
 }
 
 LockHolder::LockHolder(const std::filesystem::path& file) {
@@ -200,7 +212,7 @@ PtySession::PtySession(const std::vector<std::string>& args, const std::filesyst
 PtySession::~PtySession() {
   if (pid_ > 0) {
     kill(pid_, SIGKILL);
-    waitpid(pid_, nullptr, 0);
+    reap(true);
   }
   if (master_ >= 0) close(master_);
 }
@@ -230,23 +242,39 @@ bool PtySession::wait_for(std::string_view text, std::chrono::milliseconds limit
   return true;
 }
 
+bool PtySession::reap(bool wait) {
+  if (pid_ <= 0) return true;
+  int status = 0;
+  if (waitpid(pid_, &status, wait ? 0 : WNOHANG) != pid_) return false;
+  pid_ = -1;
+  status_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return true;
+}
+
+bool PtySession::running() { return !reap(false); }
+
+bool PtySession::wait_for_raw_mode(std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  for (;;) {
+    termios mode{};
+    if (tcgetattr(master_, &mode) == 0 && (mode.c_lflag & (ICANON | ECHO)) == 0) return true;
+    if (!running() || Clock::now() > deadline) return false;
+    drain(std::chrono::milliseconds(5));
+  }
+}
+
 int PtySession::wait_exit(std::chrono::milliseconds limit) {
   const auto deadline = Clock::now() + limit;
-  int status = 0;
-  for (;;) {
+  while (!reap(false)) {
     drain(std::chrono::milliseconds(20));
-    const pid_t done = waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) break;
     if (Clock::now() > deadline) {
       kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
-      pid_ = -1;
+      reap(true);
       return -2;
     }
   }
-  pid_ = -1;
   drain(std::chrono::milliseconds(50));
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return status_;
 }
 
 bool PtySession::terminal_restored() const {
@@ -255,6 +283,8 @@ bool PtySession::terminal_restored() const {
   return (mode.c_lflag & ICANON) != 0 && (mode.c_lflag & ECHO) != 0 && (mode.c_lflag & ISIG) != 0;
 }
 
-void PtySession::signal(int number) const { kill(pid_, number); }
+void PtySession::signal(int number) const {
+  if (pid_ > 0) kill(pid_, number);
+}
 
 }  // namespace velmext::testing

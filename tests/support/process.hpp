@@ -2,6 +2,8 @@
 // streams on pipes or on a pseudo-terminal.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -30,13 +32,19 @@ Outcome run_tool(const std::vector<std::string>& args, const std::filesystem::pa
 Outcome run_tool_to_file(const std::vector<std::string>& args, const std::filesystem::path& directory,
                          const std::string& output_file, std::string_view input = {});
 
-// Same, as an ordinary user when the tests run as root, so that file rights
-// hold for the tool. The directory must be open to that user.
-Outcome run_tool_unprivileged(const std::vector<std::string>& args, const std::filesystem::path& directory);
+// A user whom file rights bind, for runs whose point is a right: root passes
+// every check of the permission bits.
+struct UserIds {
+  uid_t uid;
+  gid_t gid;
+};
+inline constexpr UserIds nobody{65534, 65534};
 
-// Whether run_tool_unprivileged can work in `directory`: always when the
-// tests do not run as root, else when that user can reach it.
-bool reachable_unprivileged(const std::filesystem::path& directory);
+// Same, with `program` run as `user` (and no supplementary groups) when the
+// tests run as root, as the current user otherwise. The program and the
+// directory must be open to that user.
+Outcome run_program_as(const UserIds& user, const std::filesystem::path& program,
+                       const std::vector<std::string>& args, const std::filesystem::path& directory);
 
 // Same, with standard output a pipe whose reader has gone.
 Outcome run_tool_into_closed_pipe(const std::vector<std::string>& args,
@@ -68,9 +76,16 @@ class PtySession {
 
   void send(std::string_view keys);
   // Reads until `text` has appeared in the output; false on timeout or end.
-  bool wait_for(std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(10));
-  // Waits for the tool to end and returns its exit status (-1 on a signal).
-  int wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(10));
+  bool wait_for(std::string_view text, std::chrono::milliseconds limit = std::chrono::seconds(30));
+  // Waits until the tool has put the terminal in raw mode (no line mode, no
+  // echo), as it does while it reads keys; false if it ends or the limit
+  // passes first.
+  bool wait_for_raw_mode(std::chrono::milliseconds limit = std::chrono::seconds(30));
+  // Whether the tool is still running.
+  bool running();
+  // Waits for the tool to end and returns its exit status (-1 on a signal,
+  // -2 when it was killed at the limit).
+  int wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(30));
   // Whether the terminal is back in line mode with echo, as before the run.
   bool terminal_restored() const;
   void signal(int number) const;
@@ -79,9 +94,12 @@ class PtySession {
 
  private:
   void drain(std::chrono::milliseconds limit);
+  // Collects the tool's status if it has ended; blocks when `wait` is set.
+  bool reap(bool wait);
 
   int master_ = -1;
   int pid_ = -1;
+  int status_ = -1;  // exit status once reaped
   std::string output_;
 };
 

@@ -1,0 +1,50 @@
+// Builds Creative Voice File entries block by block for tests, damaged
+// ones included.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace velmext::testing {
+
+class VocWriter {
+ public:
+  // The usual 26-byte header: signature, 0x1A, first block at 26, version
+  // 1.10 and its check word.
+  VocWriter() : VocWriter(0x1A, 26) {}
+  // A header with another end-of-text byte or first-block offset; the
+  // blocks still follow at byte 26.
+  VocWriter(unsigned char end_of_text, std::uint16_t first_block);
+
+  VocWriter& sound(std::uint8_t time_constant, std::uint8_t codec, std::string_view samples);  // type 1
+  VocWriter& continuation(std::string_view samples);                                           // type 2
+  VocWriter& silence(std::uint16_t stored_length, std::uint8_t time_constant);                 // type 3
+  VocWriter& marker(std::uint16_t id);                                                         // type 4
+  VocWriter& text(std::string_view words);                                                     // type 5
+  VocWriter& repeat_start(std::uint16_t count);                                                // type 6
+  VocWriter& repeat_end();                                                                     // type 7
+  VocWriter& extended(std::uint16_t time_constant, std::uint8_t codec, std::uint8_t mode);     // type 8
+  VocWriter& new_sound(std::uint32_t rate, std::uint8_t bits, std::uint8_t channels, std::uint16_t codec,
+                       std::string_view samples);  // type 9
+  VocWriter& terminator();
+  // Any block; its length field may claim more than the payload given.
+  VocWriter& block(std::uint8_t type, std::string_view payload,
+                   std::optional<std::uint32_t> stated_length = {});
+  VocWriter& append(std::string_view bytes);
+
+  const std::string& bytes() const { return bytes_; }
+
+ private:
+  std::string bytes_;
+};
+
+// Fields as a Creative Voice File stores them: little-endian.
+std::string le_bytes(std::uint32_t value, int width);
+
+std::span<const std::byte> byte_view(std::string_view bytes);
+
+}  // namespace velmext::testing
