@@ -1,6 +1,7 @@
 // What the header and the first sound block of a Creative Voice File state,
 // from the file's first bytes: enough to name the format of an entry that is
-// such a file. Pure; a full decoder may take its place.
+// such a file, whether the decoder can decode it or not. Pure; it reads the
+// blocks with the decoder's block reader.
 #pragma once
 
 #include <cstddef>
@@ -43,12 +44,13 @@ inline constexpr std::size_t voc_probe_size = 65536 + 64;
 // The format stated by the first sound block of the file whose first bytes
 // (up to voc_probe_size) are `file`: a type 1 block, a type 8 block and the
 // type 1 block behind it, or a type 9 block, behind any silence, marker,
-// text or repeat blocks. Nothing when byte 19 is not 0x1A, the first block
-// offset (bytes 20-21) does not lie inside `file`, or no sound block's fields
-// do.
+// text or repeat blocks; the codec's stored bits, not what a decoder would
+// write. Nothing when the header is damaged (see voc_first_block) or no
+// sound block's fields lie inside `file`.
 std::optional<VocFormat> probe_voc_format(std::span<const std::byte> file);
 
-// A short name of the codec: "pcm", "adpcm4", ..., or "codecN".
-std::string voc_codec_name(std::uint16_t codec);
+// A one-word name of the codec for a column: "pcm", "adpcm4", ..., or
+// "codecN".
+std::string voc_codec_label(std::uint16_t codec);
 
 }  // namespace velmext

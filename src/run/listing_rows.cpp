@@ -116,7 +116,7 @@ std::string kind_text(const ListingRow& row) {
   }
   const VocFormat& f = row.voc_format;
   return "voc " + std::to_string(f.sample_rate) + "Hz " + std::to_string(f.bits) + "bit " +
-         std::to_string(f.channels) + "ch " + voc_codec_name(f.codec);
+         std::to_string(f.channels) + "ch " + voc_codec_label(f.codec);
 }
 
 std::vector<std::string> table_lines(std::span<const ListingRow> rows,

@@ -83,6 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
                   std::nullopt},
         ProbeCase{"HeaderCutShort", voc_header().substr(0, 21), std::nullopt},
         ProbeCase{"FirstBlockOffsetAtTheEnd", voc_header(26), std::nullopt},
+        ProbeCase{"FirstBlockOffsetIntoTheHeader", voc_header(20) + voc_sound(131, 0, "a"), std::nullopt},
         ProbeCase{"FirstBlockOffsetFarOff", voc_header(60000) + voc_sound(131, 0, "a"), std::nullopt},
         // No sound block the format can be read from.
         ProbeCase{"TerminatorFirst", voc_header() + std::string(1, '\0') + voc_sound(131, 0, "a"),
@@ -116,16 +117,16 @@ TEST(VocSignature, IsTheExactNineteenBytes) {
   EXPECT_FALSE(starts_with_voc_signature(bytes_of(" Creative Voice File")));
 }
 
-TEST(VocCodecName, NamesTheKnownCodecs) {
-  EXPECT_EQ(voc_codec_name(0), "pcm");
-  EXPECT_EQ(voc_codec_name(1), "adpcm4");
-  EXPECT_EQ(voc_codec_name(2), "adpcm3");
-  EXPECT_EQ(voc_codec_name(3), "adpcm2");
-  EXPECT_EQ(voc_codec_name(4), "pcm16");
-  EXPECT_EQ(voc_codec_name(6), "alaw");
-  EXPECT_EQ(voc_codec_name(7), "ulaw");
-  EXPECT_EQ(voc_codec_name(5), "codec5");
-  EXPECT_EQ(voc_codec_name(0x200), "codec512");
+TEST(VocCodecLabel, NamesTheKnownCodecs) {
+  EXPECT_EQ(voc_codec_label(0), "pcm");
+  EXPECT_EQ(voc_codec_label(1), "adpcm4");
+  EXPECT_EQ(voc_codec_label(2), "adpcm3");
+  EXPECT_EQ(voc_codec_label(3), "adpcm2");
+  EXPECT_EQ(voc_codec_label(4), "pcm16");
+  EXPECT_EQ(voc_codec_label(6), "alaw");
+  EXPECT_EQ(voc_codec_label(7), "ulaw");
+  EXPECT_EQ(voc_codec_label(5), "codec5");
+  EXPECT_EQ(voc_codec_label(0x200), "codec512");
 }
 
 }  // namespace
