@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "archive/archive_sites.hpp"
+#include "archive/decoded_entry.hpp"
 #include "archive/output_name.hpp"
 #include "archive/voc_probe.hpp"
 #include "wave/wave_header.hpp"
@@ -19,6 +21,18 @@ DirectoryRecord read_record(File& archive, std::uint32_t offset) {
   DirectoryRecord record;
   ensure(archive.read_at(offset, record.bytes), sites::read_record);
   return record;
+}
+
+// Writes the entry as the sound it holds when its blocks can be decoded;
+// false leaves the output untouched, to be written as stored.
+bool write_if_decodable(File& output, File& archive, const ArchiveEntry& entry) {
+  std::vector<std::byte> bytes(entry.end - entry.start);
+  ensure(archive.read_at(entry.start, bytes), sites::read_voc_entry);
+  const VocSummary summary = summarize_voc(bytes);
+  if (summary.status != VocStatus::decoded) return false;
+  write_decoded_entry(output, bytes, summary);
+  ensure(output.close(), sites::close_output);
+  return true;
 }
 
 }  // namespace
@@ -44,6 +58,8 @@ void extract_entry(const EntrySource& source, int entry_number, std::uint32_t re
   std::array<std::byte, voc_signature.size()> first_bytes{};
   ensure(archive.read_at(entry.start, first_bytes), sites::read_signature);
   const std::uint32_t data_start = data_start_of(entry, first_bytes);
+  if (source.decode && starts_with_voc_signature(first_bytes) && write_if_decodable(*output, archive, entry))
+    return;
   const std::uint32_t data_size = data_size_of(entry, data_start);
 
   ensure(output->write_at(0, build_wave_header(source.option_code, data_size)), sites::write_header);

@@ -19,6 +19,7 @@ struct OptionScan {
   bool help = false;
   bool version = false;
   bool list = false;
+  bool decode = false;
   std::optional<UsageError> first_error;
   std::size_t words_begin = 0;  // the first argument that is a word
 
@@ -26,6 +27,15 @@ struct OptionScan {
     if (!first_error) first_error = UsageError{std::move(message)};
   }
 };
+
+// The switch an option without a value sets, if `name` is one.
+bool* flag_named(OptionScan& scan, std::string_view name) {
+  if (name == "--help") return &scan.help;
+  if (name == "--version") return &scan.version;
+  if (name == "--list") return &scan.list;
+  if (name == "--decode") return &scan.decode;
+  return nullptr;
+}
 
 OptionScan scan_options(std::span<const std::string_view> arguments, Invocation& invocation) {
   OptionScan scan;
@@ -39,11 +49,11 @@ OptionScan scan_options(std::span<const std::string_view> arguments, Invocation&
     const std::size_t equals = argument.find('=');
     const std::string_view name = argument.substr(0, equals);
     const bool has_value = equals != std::string_view::npos;
-    if (name == "--help" || name == "--version" || name == "--list") {
+    if (bool* flag = flag_named(scan, name)) {
       if (has_value) {
         scan.fail("option " + quoted(name) + " takes no value");
       } else {
-        (name == "--help" ? scan.help : name == "--version" ? scan.version : scan.list) = true;
+        *flag = true;
       }
     } else if (name == "--output-dir") {
       std::string_view directory;
@@ -79,6 +89,7 @@ std::variant<Invocation, UsageError> parse_command_line(std::span<const std::str
     return invocation;
   }
   if (scan.first_error) return *scan.first_error;
+  invocation.request.decode = scan.decode;
   CommandWords& words = invocation.request.words;
   words = words_from_arguments(arguments.subspan(scan.words_begin));
   if (scan.list) {

@@ -18,6 +18,7 @@ enum class Action { extract, list, help, version };
 struct RunRequest {
   CommandWords words;
   std::optional<std::string> output_dir;  // --output-dir: outputs go there, not next to the archive
+  bool decode = false;                    // --decode: Creative Voice File entries as the sound they hold
 };
 
 struct Invocation {

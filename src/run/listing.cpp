@@ -34,6 +34,11 @@ Listing read_listing(File& archive, const ListingContext& context) {
     const ArchiveEntry range = decode_directory_record(entry.record);
     head.resize(entry_head_size(range));
     ensure(archive.read_at(range.start, head), sites::list_entry_head);
+    if (starts_with_voc_signature(head) && head.size() < range.end - range.start) {
+      // A Creative Voice File's duration needs all of its blocks.
+      head.resize(range.end - range.start);
+      ensure(archive.read_at(range.start, head), sites::list_entry_head);
+    }
     entry.head = head;
     listing.rows.push_back(describe_entry(entry, context));
   }
@@ -47,6 +52,7 @@ int list_archive(const RunRequest& request, Platform& platform) {
   ListingContext context;
   context.output_stem = stem;
   context.option_code = check_option_word(request.words.option_word);
+  context.decode = request.decode;
   std::vector<std::string> lines;
   try {
     const auto archive = open_archive_if_found(platform.files, name);
@@ -55,7 +61,8 @@ int list_archive(const RunRequest& request, Platform& platform) {
       return exit_archive_missing;
     }
     context.archive_size = take(archive->size(), sites::list_archive_size);
-    lines = listing_lines(read_listing(*archive, context), listing_columns(context));
+    const Listing listing = read_listing(*archive, context);
+    lines = listing_lines(listing, listing_columns(context, listing.rows));
     ensure(archive->close(), sites::close_archive);
   } catch (const Failure& failure) {
     report(platform.console, name,

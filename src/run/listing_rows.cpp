@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "archive/entry_extraction.hpp"
 #include "archive/output_name.hpp"
@@ -50,6 +51,24 @@ std::string seconds_cell(const ListingRow& row) {
   return std::to_string(*row.milliseconds / 1000) + "." + fraction;
 }
 
+// What --decode makes of the Creative Voice File the entry holds.
+void describe_decoding(ListingRow& row, std::span<const std::byte> whole, const ListingContext& context) {
+  const VocSummary summary = summarize_voc(whole);
+  row.decoded = summary;
+  if (summary.status != VocStatus::decoded) return;
+  row.milliseconds = static_cast<std::uint64_t>(std::llround(summary.seconds * 1000.0));
+  if (context.decode)
+    row.data_size = static_cast<std::uint32_t>(summary.data_size + wave_pad_size(summary.data_size));
+}
+
+// The words kind_text puts behind a Creative Voice File's format.
+std::string decoding_note(const ListingRow& row) {
+  if (!row.decoded) return {};
+  if (row.decoded->status != VocStatus::decoded)
+    return " (" + std::string(voc_status_name(row.decoded->status)) + ")";
+  return row.decoded->mixed ? " mixed" : "";
+}
+
 }  // namespace
 
 std::size_t entry_head_size(const ArchiveEntry& entry) {
@@ -75,6 +94,7 @@ ListingRow describe_entry(const EntryBytes& entry, const ListingContext& context
         probe_voc_format(entry.head.first(std::min<std::size_t>(entry.head.size(), row.length)));
     row.kind = format ? EntryKind::voc : EntryKind::damaged_voc;
     if (format) row.voc_format = *format;
+    if (entry.head.size() >= row.length) describe_decoding(row, entry.head.first(row.length), context);
   } else if (context.option_code) {
     const std::uint64_t byte_rate = sample_format_for(*context.option_code).byte_rate;
     row.milliseconds = (std::uint64_t{row.data_size} * 1000 + byte_rate / 2) / byte_rate;
@@ -94,12 +114,14 @@ ListingSummary summarize(std::span<const ListingRow> rows, std::uint64_t archive
   return summary;
 }
 
-std::vector<ListingColumn> listing_columns(const ListingContext& context) {
+std::vector<ListingColumn> listing_columns(const ListingContext& context, std::span<const ListingRow> rows) {
   std::vector<ListingColumn> columns{
       {"entry", true, number_cell},  {"output", false, output_cell},    {"start", true, start_cell},
       {"length", true, length_cell}, {"past_end", true, past_end_cell},
   };
-  if (context.option_code) columns.push_back({"seconds", true, seconds_cell});
+  const bool any_duration = std::any_of(rows.begin(), rows.end(),
+                                        [](const ListingRow& row) { return row.milliseconds.has_value(); });
+  if (context.option_code || any_duration) columns.push_back({"seconds", true, seconds_cell});
   columns.push_back({"kind", false, kind_text});
   columns.push_back({"name", false, name_cell});
   return columns;
@@ -110,13 +132,13 @@ std::string kind_text(const ListingRow& row) {
     case EntryKind::raw:
       return "raw";
     case EntryKind::damaged_voc:
-      return "voc?";
+      return "voc?" + decoding_note(row);
     case EntryKind::voc:
       break;
   }
   const VocFormat& f = row.voc_format;
   return "voc " + std::to_string(f.sample_rate) + "Hz " + std::to_string(f.bits) + "bit " +
-         std::to_string(f.channels) + "ch " + voc_codec_label(f.codec);
+         std::to_string(f.channels) + "ch " + voc_codec_label(f.codec) + decoding_note(row);
 }
 
 std::vector<std::string> table_lines(std::span<const ListingRow> rows,

@@ -16,6 +16,7 @@
 
 #include "archive/directory.hpp"
 #include "archive/voc_probe.hpp"
+#include "decode/voc_decoder.hpp"
 #include "wave/sample_format.hpp"
 
 namespace velmext {
@@ -25,6 +26,7 @@ struct ListingContext {
   std::string_view output_stem;  // outputs are named after it, as a run names them
   std::uint64_t archive_size = 0;
   std::optional<OptionCode> option_code;  // with one, raw entries get a duration
+  bool decode = false;                    // sizes as --decode writes Creative Voice File entries
 };
 
 // One entry as the listing reads it.
@@ -32,7 +34,8 @@ struct EntryBytes {
   int number = 0;  // 1 to the entry count
   DirectoryRecord record;
   // The entry's first entry_head_size() bytes, zero past the archive's end,
-  // as a run reads them.
+  // as a run reads them; the whole entry when it begins with the Creative
+  // Voice File signature, so that its blocks can be decoded.
   std::span<const std::byte> head;
 };
 
@@ -55,9 +58,12 @@ struct ListingRow {
   std::uint32_t past_end = 0;   // bytes of the entry behind the archive's end
   std::uint32_t data_size = 0;  // sample bytes a run writes behind the header
   EntryKind kind = EntryKind::raw;
-  VocFormat voc_format;                       // for kind voc
-  std::optional<std::string> record_name;     // the record's first 16 bytes, when they are text
-  std::optional<std::uint64_t> milliseconds;  // a raw entry's duration under the option code
+  VocFormat voc_format;                    // for kind voc
+  std::optional<VocSummary> decoded;       // for an entry with the signature: what --decode makes of it
+  std::optional<std::string> record_name;  // the record's first 16 bytes, when they are text
+  // A raw entry's duration under the option code; a Creative Voice File's as
+  // its blocks state it, when they can be decoded.
+  std::optional<std::uint64_t> milliseconds;
 };
 
 ListingRow describe_entry(const EntryBytes& entry, const ListingContext& context);
@@ -83,11 +89,14 @@ struct ListingColumn {
   std::string (*cell)(const ListingRow& row) = nullptr;
 };
 
-// entry, output, start, length, past_end, seconds (with an option code),
-// kind, name.
-std::vector<ListingColumn> listing_columns(const ListingContext& context);
+// entry, output, start, length, past_end, seconds (with an option code, or
+// when a row has a decoded duration), kind, name.
+std::vector<ListingColumn> listing_columns(const ListingContext& context, std::span<const ListingRow> rows);
 
-// "voc 22050Hz 8bit 1ch pcm", "raw" or "voc?".
+// "raw"; "voc 22050Hz 8bit 1ch pcm" as the first sound block states it,
+// followed by "mixed" when later blocks change the format, or by the reason
+// in parentheses when --decode would leave the entry as stored; "voc?" with
+// that reason when the header or the first block is damaged.
 std::string kind_text(const ListingRow& row);
 
 // A heading line and a line per row, each column padded to its widest cell

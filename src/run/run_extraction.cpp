@@ -75,8 +75,8 @@ int run_steps(RunRequest request, Platform& platform) {
   say(console, "Extracting from " + run.archive_name);
   say(console, "");
   for (run.entry_number = 1; run.entry_number <= run.entry_count; ++run.entry_number) {
-    extract_entry({*run.archive, run.output_stem, *run.option_code}, run.entry_number, run.directory_cursor,
-                  platform);
+    extract_entry({*run.archive, run.output_stem, *run.option_code, request.decode}, run.entry_number,
+                  run.directory_cursor, platform);
     run.directory_cursor += directory_record_size;
   }
   say(console, "");

@@ -85,7 +85,7 @@ TEST_F(Listing, DemoArchive) {
             "    1  DEMO.VELM_1.wav    160   11025         0    0.500  raw                       TONE440\n"
             "    2  DEMO.VELM_2.wav  11185   15434         0    0.700  raw                       SWEEP\n"
             "    3  DEMO.VELM_3.wav  26619   13230         0    0.600  raw                       CHIME\n"
-            "    4  DEMO.VELM_4.wav  39849   11058         0        -  voc 22222Hz 8bit 1ch pcm  VOCTONE\n"
+            "    4  DEMO.VELM_4.wav  39849   11058         0    0.496  voc 22222Hz 8bit 1ch pcm  VOCTONE\n"
             "total: 4 entries, 50904 bytes to write\n");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exit_status, 0);
@@ -100,17 +100,19 @@ TEST_F(Listing, MixedArchiveRowByRow) {
   const std::vector<std::string> lines = lines_of(run.out);
   ASSERT_EQ(lines.size(), 10U) << run.out;
   const auto at = [&](int k) { return std::to_string(mixed.starts[static_cast<std::size_t>(k - 1)]); };
-  EXPECT_EQ(tokens_of(lines[0]), (Tokens{"entry", "output", "start", "length", "past_end", "kind", "name"}));
-  EXPECT_EQ(tokens_of(lines[1]), (Tokens{"1", "TALK_1.wav", at(1), "22050", "0", "raw", "HELLO"}));
-  EXPECT_EQ(tokens_of(lines[2]),
-            (Tokens{"2", "TALK_2.wav", at(2), "832", "0", "voc", "8000Hz", "8bit", "1ch", "pcm", "-"}));
-  EXPECT_EQ(tokens_of(lines[3]), (Tokens{"3", "TALK_3.wav", at(3), "440", "0", "voc", "22050Hz", "8bit",
-                                         "2ch", "pcm", "TWO", "CHANNELS"}));
-  EXPECT_EQ(tokens_of(lines[4]), (Tokens{"4", "TALK_4.wav", at(4), "1042", "0", "voc", "44100Hz", "16bit",
-                                         "2ch", "pcm16", "ABCDEFGHIJKLMNOP"}));
-  EXPECT_EQ(tokens_of(lines[5]), (Tokens{"5", "TALK_5.wav", at(5), "120", "0", "voc?", "-"}));
-  EXPECT_EQ(tokens_of(lines[6]), (Tokens{"6", "TALK_6.wav", at(6), "0", "0", "raw", "-"}));
-  EXPECT_EQ(tokens_of(lines[7]), (Tokens{"7", "TALK_7.wav", at(7), "150", "100", "raw", "-"}));
+  EXPECT_EQ(tokens_of(lines[0]),
+            (Tokens{"entry", "output", "start", "length", "past_end", "seconds", "kind", "name"}));
+  EXPECT_EQ(tokens_of(lines[1]), (Tokens{"1", "TALK_1.wav", at(1), "22050", "0", "-", "raw", "HELLO"}));
+  EXPECT_EQ(tokens_of(lines[2]), (Tokens{"2", "TALK_2.wav", at(2), "832", "0", "0.100", "voc", "8000Hz",
+                                         "8bit", "1ch", "pcm", "-"}));
+  EXPECT_EQ(tokens_of(lines[3]), (Tokens{"3", "TALK_3.wav", at(3), "440", "0", "0.009", "voc", "22050Hz",
+                                         "8bit", "2ch", "pcm", "TWO", "CHANNELS"}));
+  EXPECT_EQ(tokens_of(lines[4]), (Tokens{"4", "TALK_4.wav", at(4), "1042", "0", "0.006", "voc", "44100Hz",
+                                         "16bit", "2ch", "pcm16", "ABCDEFGHIJKLMNOP"}));
+  EXPECT_EQ(tokens_of(lines[5]),
+            (Tokens{"5", "TALK_5.wav", at(5), "120", "0", "-", "voc?", "(damaged", "header)", "-"}));
+  EXPECT_EQ(tokens_of(lines[6]), (Tokens{"6", "TALK_6.wav", at(6), "0", "0", "-", "raw", "-"}));
+  EXPECT_EQ(tokens_of(lines[7]), (Tokens{"7", "TALK_7.wav", at(7), "150", "100", "-", "raw", "-"}));
   EXPECT_EQ(lines[8],
             "warning: 1 entry points past the end of the file; this may not be a VELM speech archive");
   EXPECT_EQ(lines[9].rfind("total: 7 entries, ", 0), 0U) << lines[9];

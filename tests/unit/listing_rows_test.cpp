@@ -71,7 +71,7 @@ TEST_P(DescribeEntry, GivesTheRowFacts) {
   EXPECT_EQ(row.past_end, c.past_end);
   EXPECT_EQ(row.data_size, c.data_size);
   EXPECT_EQ(kind_text(row), c.kind);
-  const std::vector<ListingColumn> columns = listing_columns(context);
+  const std::vector<ListingColumn> columns = listing_columns(context, {});
   EXPECT_EQ(columns.back().cell(row), c.name_cell);
   if (c.option != 0) {
     ASSERT_EQ(columns[5].heading, "seconds");
@@ -96,12 +96,15 @@ INSTANTIATE_TEST_SUITE_P(
                 static_cast<std::uint32_t>(voc_8000.size() - 19), "voc 8000Hz 8bit 1ch pcm", "-", ""},
         RowCase{"VocStereoTyped", 100, 100, voc_header() + voc_typed_sound(44100, 16, 2, 4, "x"), "", 0, 0,
                 81, "voc 44100Hz 16bit 2ch pcm16", "-", ""},
-        RowCase{"VocWithADamagedHeader", 100, 100, "Creative Voice File\x1b", "", 0, 0, 81, "voc?", "-", ""},
-        RowCase{"SignatureOnly", 100, 19, "Creative Voice File", "", 0, 0, 0, "voc?", "-", ""},
+        RowCase{"VocWithADamagedHeader", 100, 100, "Creative Voice File\x1b", "", 0, 0, 81,
+                "voc? (damaged header)", "-", ""},
+        RowCase{"SignatureOnly", 100, 19, "Creative Voice File", "", 0, 0, 0, "voc? (damaged header)", "-",
+                ""},
         // A short entry whose 19 compared bytes run into a Creative Voice File behind it.
-        RowCase{"ShortEntryInFrontOfAVocFile", 100, 5, voc_8000, "", 0, 0, 0, "voc?", "-", ""},
+        RowCase{"ShortEntryInFrontOfAVocFile", 100, 5, voc_8000, "", 0, 0, 0, "voc? (damaged header)", "-",
+                ""},
         // The first sound block's fields lie past the entry's end, though in the bytes read.
-        RowCase{"VocCutByItsLength", 100, 31, voc_8000, "", 0, 0, 12, "voc?", "-", ""},
+        RowCase{"VocCutByItsLength", 100, 31, voc_8000, "", 0, 0, 12, "voc? (no sound)", "-", ""},
         RowCase{"OtherCaseIsRaw", 100, 40, "creative voice file\x1a", "", 0, 0, 40, "raw", "-", ""},
         // The record's name.
         RowCase{"Name", 100, 1, "", "HELLO", 0, 0, 1, "raw", "HELLO", ""},
@@ -118,9 +121,10 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"Rounded", 100, 11, "", "", '4', 0, 11, "raw", "-", "0.000"},
         RowCase{"RoundedUp", 100, 12, "", "", '4', 0, 12, "raw", "-", "0.001"},
         RowCase{"PastTheEndCountsToo", 200000, 22050, "", "", '4', 22050, 22050, "raw", "-", "1.000"},
-        RowCase{"NoneForVoc", 100, static_cast<std::uint32_t>(voc_8000.size()), voc_8000, "", '4', 0,
-                static_cast<std::uint32_t>(voc_8000.size() - 19), "voc 8000Hz 8bit 1ch pcm", "-", "-"},
-        RowCase{"NoneForDamagedVoc", 100, 19, "Creative Voice File", "", '4', 0, 0, "voc?", "-", "-"}),
+        RowCase{"DecodedDurationForVoc", 100, static_cast<std::uint32_t>(voc_8000.size()), voc_8000, "", '4',
+                0, static_cast<std::uint32_t>(voc_8000.size() - 19), "voc 8000Hz 8bit 1ch pcm", "-", "0.001"},
+        RowCase{"NoneForDamagedVoc", 100, 19, "Creative Voice File", "", '4', 0, 0, "voc? (damaged header)",
+                "-", "-"}),
     velmext::testing::CaseName{});
 
 TEST(EntryHeadSize, HoldsTheSignatureAndWhatTheProbeReads) {
@@ -201,7 +205,7 @@ TEST(ListingLines, AlignColumnsUnderTheirHeadings) {
   listing.summary = summarize(listing.rows, 22146);
   ListingContext context;
   context.option_code = OptionCode::from_char('4');
-  EXPECT_EQ(listing_lines(listing, listing_columns(context)),
+  EXPECT_EQ(listing_lines(listing, listing_columns(context, listing.rows)),
             (std::vector<std::string>{
                 "entry  output        start  length  past_end  seconds  kind  name",
                 "    1  TALK_1.wav       96   22050         0    1.000  raw   HELLO WORLD",
@@ -217,7 +221,7 @@ TEST(ListingLines, WithoutAnOptionHaveNoSecondsColumn) {
   listing.rows[0].kind = EntryKind::voc;
   listing.rows[0].voc_format = {11025, 8, 1, 0};
   listing.summary = summarize(listing.rows, 67);
-  EXPECT_EQ(listing_lines(listing, listing_columns(ListingContext{})),
+  EXPECT_EQ(listing_lines(listing, listing_columns(ListingContext{}, listing.rows)),
             (std::vector<std::string>{
                 "entry  output      start  length  past_end  kind                      name",
                 "    1  TALK_1.wav     64       3         0  voc 11025Hz 8bit 1ch pcm  -",
@@ -227,7 +231,7 @@ TEST(ListingLines, WithoutAnOptionHaveNoSecondsColumn) {
 
 TEST(ListingLines, OfNoEntriesAreTheHeadingAndTheTotal) {
   const Listing listing{{}, summarize({}, 32)};
-  EXPECT_EQ(listing_lines(listing, listing_columns(ListingContext{})),
+  EXPECT_EQ(listing_lines(listing, listing_columns(ListingContext{}, listing.rows)),
             (std::vector<std::string>{"entry  output  start  length  past_end  kind  name",
                                       "total: 0 entries, 0 bytes to write"}));
 }
