@@ -31,10 +31,15 @@ exec 9>"$WINEPREFIX/.velmext-lock"
 flock 9
 server=$(cat "$WINEPREFIX/.velmext-server" 2>/dev/null || true)
 if [ -z "$server" ] || ! kill -0 "$server" 2>/dev/null; then
-  wineserver -f -p </dev/null >/dev/null 2>&1 9>&- &
+  # No server of ours: end any other (one that a plain `wine` started),
+  # then start one that stays. It, the prefix's setup and the warm-up run
+  # in sessions of their own, so that no Ctrl+C or hangup of the terminal
+  # a test program runs on reaches them.
+  wineserver -k 2>/dev/null || true
+  setsid wineserver -f -p </dev/null >/dev/null 2>&1 9>&- &
   echo $! >"$WINEPREFIX/.velmext-server"
-  [ -f "$WINEPREFIX/system.reg" ] || wineboot -i </dev/null >/dev/null 2>&1 9>&-
-  wine cmd /c exit </dev/null >/dev/null 2>&1 9>&-
+  [ -f "$WINEPREFIX/system.reg" ] || setsid -w wineboot -i </dev/null >/dev/null 2>&1 9>&-
+  setsid -w wine cmd /c exit </dev/null >/dev/null 2>&1 9>&-
 fi
 exec 9>&-
 exec wine "$@"

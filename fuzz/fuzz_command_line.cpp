@@ -1,24 +1,33 @@
-// The command tail and the option word: whatever the bytes, the words hold
-// no blank and no small letter, and an option code comes only from a
-// two-byte word whose second byte is 1 to 7.
+// The command line: whatever the bytes, the words hold no small letter and
+// no NUL, a first word that is an option word is always moved behind the
+// name, and an option code comes only from a two-byte word whose second
+// byte is 1 to 7. The bytes are taken once as a command tail and once as
+// arguments (one per line); for arguments without blanks both rules give
+// the same words, and without a long option the options parser gives those
+// words. A listing always has an archive name and a usable option word.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "run/command_line.hpp"
+#include "run/invocation.hpp"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const std::string_view tail(reinterpret_cast<const char*>(data), size);
-  const velmext::CommandWords words = velmext::split_command_tail(tail);
+namespace {
+
+void check_words(const velmext::CommandWords& words, std::size_t size) {
   for (const std::string_view word :
        {std::string_view(words.archive_name), std::string_view(words.option_word)}) {
     for (const char c : word) {
-      if (c == ' ' || (c >= 'a' && c <= 'z') || c == '\0') std::abort();
+      if ((c >= 'a' && c <= 'z') || c == '\0') std::abort();
     }
   }
   if (words.archive_name.size() + words.option_word.size() > size) std::abort();
-  if (!words.archive_name.empty() && words.archive_name.front() == '/' && !words.option_word.empty() &&
-      words.option_word.front() != '/') {
+  const std::string_view name = words.archive_name;
+  if (!name.empty() && name.front() == '/' && name.find('/', 1) == std::string_view::npos &&
+      (words.option_word.empty() || words.option_word.front() != '/')) {
     std::abort();  // a leading option word is always moved behind the name
   }
   const auto code = velmext::check_option_word(words.option_word);
@@ -26,5 +35,65 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       words.option_word.size() == 2 && words.option_word[1] >= '1' && words.option_word[1] <= '7';
   if (code.has_value() != expected) std::abort();
   if (code && code->digit() != words.option_word[1]) std::abort();
+}
+
+std::vector<std::string_view> lines_of(std::string_view bytes) {
+  std::vector<std::string_view> lines;
+  for (std::size_t begin = 0;;) {
+    const std::size_t end = bytes.find('\n', begin);
+    lines.push_back(bytes.substr(begin, end == std::string_view::npos ? end : end - begin));
+    if (end == std::string_view::npos) return lines;
+    begin = end + 1;
+  }
+}
+
+bool same(const velmext::CommandWords& a, const velmext::CommandWords& b) {
+  return a.archive_name == b.archive_name && a.option_word == b.option_word;
+}
+
+void check_invocation(const std::vector<std::string_view>& arguments, const velmext::CommandWords& words,
+                      std::size_t size) {
+  const auto parsed = velmext::parse_command_line(arguments);
+  const bool any_option =
+      std::any_of(arguments.begin(), arguments.end(), [](std::string_view a) { return a.starts_with("--"); });
+  const bool lone_h = arguments.size() == 1 && arguments[0] == "-h";
+  if (const auto* error = std::get_if<velmext::UsageError>(&parsed)) {
+    if (error->message.empty() || !any_option) std::abort();
+    return;
+  }
+  const auto& invocation = std::get<velmext::Invocation>(parsed);
+  if (!arguments.empty() && arguments[0] == "--help" && invocation.action != velmext::Action::help)
+    std::abort();
+  if (!any_option && !lone_h &&
+      (invocation.action != velmext::Action::extract || !same(invocation.request.words, words)))
+    std::abort();
+  const velmext::RunRequest& request = invocation.request;
+  if (request.output_dir && request.output_dir->empty()) std::abort();
+  if (invocation.action == velmext::Action::list) {
+    check_words(request.words, size);
+    if (request.words.archive_name.empty()) std::abort();
+    if (!request.words.option_word.empty() && !velmext::check_option_word(request.words.option_word))
+      std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const velmext::CommandWords tail_words = velmext::split_command_tail(bytes);
+  check_words(tail_words, size);
+  for (const char c : tail_words.archive_name + tail_words.option_word) {
+    if (c == ' ') std::abort();
+  }
+
+  const std::vector<std::string_view> arguments = lines_of(bytes);
+  const velmext::CommandWords words = velmext::words_from_arguments(arguments);
+  check_words(words, size);
+  if (bytes.find(' ') == std::string_view::npos) {
+    const velmext::CommandWords joined = velmext::split_command_tail(velmext::join_arguments(arguments));
+    if (!same(joined, words)) std::abort();
+  }
+  check_invocation(arguments, words, size);
   return 0;
 }

@@ -3,16 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "archive/archive_sites.hpp"
+#include "archive/decoded_entry.hpp"
 #include "archive/output_name.hpp"
+#include "archive/voc_probe.hpp"
 #include "wave/wave_header.hpp"
 
 namespace velmext {
 
 namespace {
 
-constexpr std::string_view voc_signature = "Creative Voice File";
 static_assert(voc_signature.size() == 19);
 
 DirectoryRecord read_record(File& archive, std::uint32_t offset) {
@@ -21,12 +23,24 @@ DirectoryRecord read_record(File& archive, std::uint32_t offset) {
   return record;
 }
 
+// Writes the entry as the sound it holds when its blocks can be decoded;
+// false leaves the output untouched, to be written as stored.
+bool write_if_decodable(File& output, File& archive, const ArchiveEntry& entry) {
+  std::vector<std::byte> bytes(entry.end - entry.start);
+  ensure(archive.read_at(entry.start, bytes), sites::read_voc_entry);
+  const VocSummary summary = summarize_voc(bytes);
+  if (summary.status != VocStatus::decoded) return false;
+  write_decoded_entry(output, bytes, summary);
+  ensure(output.close(), sites::close_output);
+  return true;
+}
+
 }  // namespace
 
 std::uint32_t data_start_of(const ArchiveEntry& entry, std::span<const std::byte, 19> first_bytes) {
-  const bool is_voc = std::equal(first_bytes.begin(), first_bytes.end(), voc_signature.begin(),
-                                 [](std::byte b, char c) { return b == static_cast<std::byte>(c); });
-  return is_voc ? entry.start + static_cast<std::uint32_t>(voc_signature.size()) : entry.start;
+  return starts_with_voc_signature(first_bytes)
+             ? entry.start + static_cast<std::uint32_t>(voc_signature.size())
+             : entry.start;
 }
 
 std::uint32_t data_size_of(const ArchiveEntry& entry, std::uint32_t data_start) {
@@ -44,6 +58,8 @@ void extract_entry(const EntrySource& source, int entry_number, std::uint32_t re
   std::array<std::byte, voc_signature.size()> first_bytes{};
   ensure(archive.read_at(entry.start, first_bytes), sites::read_signature);
   const std::uint32_t data_start = data_start_of(entry, first_bytes);
+  if (source.decode && starts_with_voc_signature(first_bytes) && write_if_decodable(*output, archive, entry))
+    return;
   const std::uint32_t data_size = data_size_of(entry, data_start);
 
   ensure(output->write_at(0, build_wave_header(source.option_code, data_size)), sites::write_header);

@@ -17,7 +17,8 @@ namespace velmext {
 struct EntrySource {
   File& archive;
   std::string_view output_stem;  // the output of entry k is named output_stem + "_k.wav"
-  OptionCode option_code;        // the format every header states
+  OptionCode option_code;        // the format every header of a raw entry states
+  bool decode = false;           // Creative Voice File entries become the sound they hold
 };
 
 // Where an entry's samples begin: behind the 19-byte Creative Voice File

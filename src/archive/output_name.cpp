@@ -1,13 +1,24 @@
 #include "archive/output_name.hpp"
 
+#include "platform/name_matching.hpp"
+
 namespace velmext {
 
-std::string make_output_name(std::string_view archive_name, int entry_number) {
-  std::string name(archive_name);
+std::string make_output_name(std::string_view stem, int entry_number) {
+  std::string name(stem);
   name += '_';
   name += std::to_string(entry_number);
   name += ".wav";
   return name;
+}
+
+std::string output_stem(std::string_view archive_name, std::optional<std::string_view> output_dir,
+                        PathStyle style) {
+  if (!output_dir) return std::string(archive_name);
+  std::string stem(*output_dir);
+  if (!stem.empty() && !split_path(stem, style).last.empty()) stem += '/';
+  stem += split_path(archive_name, style).last;
+  return stem;
 }
 
 }  // namespace velmext

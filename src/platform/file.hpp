@@ -23,6 +23,8 @@ class File {
   // with zero bytes for the part that lies past the source's end.
   virtual Status copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
                            std::uint64_t length) = 0;
+  // The number of bytes the file holds.
+  virtual Result<std::uint64_t> size() = 0;
   // Closing a closed file does nothing.
   virtual Status close() = 0;
 };
@@ -40,6 +42,10 @@ class FileSystem {
   // dropped without a successful close() leaves `name` as it was and removes
   // the temporary file.
   virtual Result<std::unique_ptr<File>> open_output(std::string_view name) = 0;
+  // The directory `path`, found ignoring case like other names, created
+  // with its missing parents. A part that is not a directory is a
+  // path_file_access_error; an empty path is the current directory.
+  virtual Status find_or_create_directory(std::string_view path) = 0;
 };
 
 // Copies through `buffer`, a buffer's worth per read and write.

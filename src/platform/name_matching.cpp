@@ -8,6 +8,26 @@ namespace {
 
 char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
+bool is_windows_separator(char c) { return c == '\\' || c == '/'; }
+
+bool has_drive_letter(std::string_view path) {
+  return path.size() >= 2 && path[1] == ':' &&
+         ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
+}
+
+// The root a Windows path starts from, which names no directory to make:
+// "C:" of "C:\x" or "C:x", "\\server\share" of a network path.
+std::size_t windows_root_length(std::string_view path) {
+  if (has_drive_letter(path)) return 2;
+  if (path.size() < 2 || !is_windows_separator(path[0]) || !is_windows_separator(path[1])) return 0;
+  std::size_t end = 2;
+  for (int part = 0; part < 2 && end < path.size(); ++part) {
+    while (end < path.size() && !is_windows_separator(path[end])) ++end;
+    if (part == 0 && end < path.size()) ++end;
+  }
+  return end;
+}
+
 }  // namespace
 
 bool equal_ignoring_case(std::string_view a, std::string_view b) {
@@ -51,9 +71,7 @@ std::optional<std::string> pick_entry(std::span<const std::string> sorted_names,
 PathParts split_path(std::string_view path, PathStyle style) {
   std::size_t last_start = 0;
   if (style == PathStyle::windows) {
-    const bool drive = path.size() >= 2 && path[1] == ':' &&
-                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
-    if (drive) last_start = 2;
+    if (has_drive_letter(path)) last_start = 2;
     const auto separator = path.find_last_of("\\/");
     if (separator != std::string_view::npos && separator >= last_start) last_start = separator + 1;
   } else {
@@ -61,6 +79,18 @@ PathParts split_path(std::string_view path, PathStyle style) {
     if (slash != std::string_view::npos) last_start = slash + 1;
   }
   return {path.substr(0, last_start), path.substr(last_start)};
+}
+
+std::vector<std::string_view> leading_paths(std::string_view path, PathStyle style) {
+  const std::string_view separators = style == PathStyle::windows ? "\\/" : "/";
+  const std::size_t root = style == PathStyle::windows ? windows_root_length(path) : 0;
+  std::vector<std::string_view> paths;
+  for (std::size_t end = path.find_first_of(separators, std::max<std::size_t>(root, 1));;
+       end = path.find_first_of(separators, end + 1)) {
+    const std::string_view part = path.substr(0, end);
+    if (part.size() > root && separators.find(part.back()) == std::string_view::npos) paths.push_back(part);
+    if (end == std::string_view::npos) return paths;
+  }
 }
 
 }  // namespace velmext

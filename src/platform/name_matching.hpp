@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmext {
 
@@ -34,5 +35,11 @@ struct PathParts {
   std::string_view last;       // behind that
 };
 PathParts split_path(std::string_view path, PathStyle style = host_path_style);
+
+// Each path that leads to `path` part by part, `path` itself last:
+// "a/b/c" gives "a", "a/b", "a/b/c"; "/x//y/" gives "/x", "/x//y". Empty
+// parts give none, and neither does a Windows path's root: a drive letter
+// ("C:", "C:\") or the share of a network path ("\\server\share").
+std::vector<std::string_view> leading_paths(std::string_view path, PathStyle style = host_path_style);
 
 }  // namespace velmext

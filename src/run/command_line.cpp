@@ -1,5 +1,6 @@
 #include "run/command_line.hpp"
 
+#include <algorithm>
 #include <utility>
 
 namespace velmext {
@@ -8,10 +9,30 @@ namespace {
 
 char to_capital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
+void append_capitals(std::string& word, std::string_view text) {
+  for (const char c : text) word.push_back(to_capital(c));
+}
+
+std::string_view up_to_nul(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+std::string_view trim_blanks(std::string_view text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// An option word may come first; a first word with a second "/" is a path.
+void exchange_if_option_first(CommandWords& words) {
+  const std::string& first = words.archive_name;
+  if (!first.empty() && first.front() == '/' && first.find('/', 1) == std::string::npos) {
+    std::swap(words.archive_name, words.option_word);
+  }
+}
+
 }  // namespace
 
 CommandWords split_command_tail(std::string_view tail) {
-  tail = tail.substr(0, tail.find('\0'));
+  tail = up_to_nul(tail);
   tail.remove_prefix(std::min(tail.find_first_not_of(' '), tail.size()));
   CommandWords words;
   std::string* current = &words.archive_name;
@@ -22,9 +43,20 @@ CommandWords split_command_tail(std::string_view tail) {
       current->push_back(to_capital(c));
     }
   }
-  if (!words.archive_name.empty() && words.archive_name.front() == '/') {
-    std::swap(words.archive_name, words.option_word);
+  exchange_if_option_first(words);
+  return words;
+}
+
+CommandWords words_from_arguments(std::span<const std::string_view> arguments) {
+  CommandWords words;
+  for (const std::string_view argument : arguments) {
+    const std::string_view kept = up_to_nul(argument);
+    const std::string_view text = trim_blanks(kept);
+    if (!text.empty())
+      append_capitals(words.archive_name.empty() ? words.archive_name : words.option_word, text);
+    if (kept.size() != argument.size()) break;
   }
+  exchange_if_option_first(words);
   return words;
 }
 

@@ -16,6 +16,7 @@ namespace velmext {
 struct ExtractionRun {
   std::string archive_name;
   std::optional<OptionCode> option_code;
+  std::string output_stem;  // outputs are named after it
   std::unique_ptr<File> archive;
   std::int16_t entry_count = 0;
   std::uint32_t directory_cursor = directory_start;

@@ -4,6 +4,8 @@
 
 #include "archive/archive_sites.hpp"
 #include "archive/entry_extraction.hpp"
+#include "archive/output_name.hpp"
+#include "run/archive_opening.hpp"
 #include "run/command_line.hpp"
 #include "run/dialogue.hpp"
 #include "run/run_sites.hpp"
@@ -46,22 +48,25 @@ std::string summary_line(std::int16_t entry_count, std::string_view archive_name
   return line;
 }
 
-int run_steps(std::string_view command_tail, Platform& platform) {
+int run_steps(RunRequest request, Platform& platform) {
   Console& console = platform.console;
   ensure(console.clear_screen(), sites::clear_screen);
   for (const std::string_view line : banner_lines) say(console, line);
 
   ExtractionRun run;
-  CommandWords words = split_command_tail(command_tail);
-  run.archive_name = std::move(words.archive_name);
+  run.archive_name = std::move(request.words.archive_name);
   if (run.archive_name.empty()) run.archive_name = ask(console, archive_prompt);
 
-  if (!take(platform.files.exists_matching(run.archive_name), sites::find_archive)) {
+  run.archive = open_archive_if_found(platform.files, run.archive_name);
+  if (!run.archive) {
     say(console, "File " + run.archive_name + " not found!");
     return exit_archive_missing;
   }
-  run.archive = take(platform.files.open_archive(run.archive_name), sites::open_archive);
-  run.option_code = check_option_word(words.option_word);
+  if (request.output_dir) {
+    ensure(platform.files.find_or_create_directory(*request.output_dir), sites::output_directory);
+  }
+  run.output_stem = output_stem(run.archive_name, request.output_dir);
+  run.option_code = check_option_word(request.words.option_word);
   if (!run.option_code) run.option_code = ask_option(console);
 
   run.entry_count = take(read_entry_count(*run.archive), sites::read_entry_count);
@@ -70,8 +75,8 @@ int run_steps(std::string_view command_tail, Platform& platform) {
   say(console, "Extracting from " + run.archive_name);
   say(console, "");
   for (run.entry_number = 1; run.entry_number <= run.entry_count; ++run.entry_number) {
-    extract_entry({*run.archive, run.archive_name, *run.option_code}, run.entry_number, run.directory_cursor,
-                  platform);
+    extract_entry({*run.archive, run.output_stem, *run.option_code, request.decode}, run.entry_number,
+                  run.directory_cursor, platform);
     run.directory_cursor += directory_record_size;
   }
   say(console, "");
@@ -108,9 +113,15 @@ int end_with_break(Console& console) {
 }  // namespace
 
 int run_extraction(std::string_view command_tail, Platform& platform) {
+  RunRequest request;
+  request.words = split_command_tail(command_tail);
+  return run_extraction(std::move(request), platform);
+}
+
+int run_extraction(RunRequest request, Platform& platform) {
   try {
     try {
-      return run_steps(command_tail, platform);
+      return run_steps(std::move(request), platform);
     } catch (const BreakAtPrompt&) {
       return end_with_break(platform.console);
     }

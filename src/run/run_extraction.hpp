@@ -4,13 +4,18 @@
 #include <string_view>
 
 #include "run/extraction_run.hpp"
+#include "run/invocation.hpp"
 
 namespace velmext {
 
 inline constexpr int exit_success = 0;
 inline constexpr int exit_archive_missing = 1;
+inline constexpr int exit_usage_error = 2;
 inline constexpr int exit_failure = 255;
 
+// The run a command line asks for.
+int run_extraction(RunRequest request, Platform& platform);
+// The same for a command tail given as one string.
 int run_extraction(std::string_view command_tail, Platform& platform);
 
 }  // namespace velmext

@@ -1,19 +1,26 @@
-// The texts behind --help and --version, which bypass the dialogue.
+// The texts behind --help and --version, and the report of a command line
+// the tool does not take. They bypass the dialogue and, unlike it, end their
+// lines with LF alone.
 #pragma once
 
-#include <optional>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "platform/console.hpp"
 
 namespace velmext {
 
-// The lines to print when the whole command line is --help, -h or --version.
-std::optional<std::vector<std::string_view>> informational_text(std::span<const std::string_view> arguments);
+inline constexpr std::string_view text_line_end = "\n";
 
-// Prints them; the exit status.
-int print_informational(Console& console, std::span<const std::string_view> lines);
+std::span<const std::string_view> help_lines();
+std::span<const std::string_view> version_lines();
+
+// Prints the lines, each with an LF; a failed write is reported on the
+// diagnostic channel. The exit status.
+int print_lines(Console& console, std::span<const std::string_view> lines);
+
+// "velmext: MESSAGE" and a hint to --help on the diagnostic channel. The
+// exit status.
+int report_usage_error(Console& console, std::string_view message);
 
 }  // namespace velmext

@@ -419,13 +419,13 @@ TEST_F(Dialogue, ArchiveLockedByAnotherProgramIsPermissionDenied) {
 TEST_F(Dialogue, HelpAndVersionSkipTheDialogue) {
   const Outcome help = run_tool({"--help"}, dir.path());
   EXPECT_EQ(help.exit_status, 0);
-  EXPECT_EQ(help.out.rfind(lines({title, "", "Usage: velmext [ARCHIVE] [/N]"}), 0), 0U);
+  EXPECT_EQ(help.out.rfind(title + "\n\nUsage: velmext [OPTION]...", 0), 0U);
   EXPECT_EQ(run_tool({"-h"}, dir.path()).out, help.out);
   const Outcome version = run_tool({"--version"}, dir.path());
-  EXPECT_EQ(version.out, lines({title}));
+  EXPECT_EQ(version.out, title + "\n");
   EXPECT_EQ(version.exit_status, 0);
-  // Anything else is an archive name, even with --help in it.
-  const Outcome other = run_tool({"--help", "/1"}, dir.path());
+  // Behind a word, --help is a word too.
+  const Outcome other = run_tool({"/1", "--help"}, dir.path());
   EXPECT_EQ(other.out, banner + lines({"File --HELP not found!"}));
 }
 

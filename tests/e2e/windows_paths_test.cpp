@@ -69,10 +69,13 @@ TEST_P(WindowsPathRows, NameTheFilesAsWindowsDoes) {
   EXPECT_EQ(names_in(dir.path()), GetParam().files);
 }
 
-std::string written(std::string_view stem) {
+// The two outputs named after `stem`, then the summary of the archive the
+// run names.
+std::string written(std::string_view stem, std::string_view archive) {
   const std::string name(stem);
-  return lines({"Writing " + name + "_1.wav...", "Writing " + name + "_2.wav..."}) + summary(2, stem);
+  return lines({"Writing " + name + "_1.wav...", "Writing " + name + "_2.wav..."}) + summary(2, archive);
 }
+std::string written(std::string_view archive) { return written(archive, archive); }
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, WindowsPathRows,
@@ -110,6 +113,24 @@ INSTANTIATE_TEST_SUITE_P(
                  255,
                  {"a<b", "a<b/talk"}},
         PathCase{"DeviceNameIsNoArchive", "talk", {"nul", "/1"}, lines({"File NUL not found!"}), 1, {"talk"}},
+        PathCase{"OutputDirectoryWithBackslashes",
+                 "talk",
+                 {"--output-dir", "out\\wavs", "talk", "/1"},
+                 written("out\\wavs/TALK", "TALK"),
+                 0,
+                 {"out", "out/wavs", "out/wavs/TALK_1.wav", "out/wavs/TALK_2.wav", "talk"}},
+        PathCase{"OutputDirectoryDriveRelative",
+                 "talk",
+                 {"--output-dir", "z:out", "talk", "/1"},
+                 written("z:out/TALK", "TALK"),
+                 0,
+                 {"out", "out/TALK_1.wav", "out/TALK_2.wav", "talk"}},
+        PathCase{"OutputDirectoryOnADriveThatNamesNoDrive",
+                 "talk",
+                 {"--output-dir", "Q:\\out", "talk", "/1"},
+                 failure_report("Device unavailable", "1100:0040"),
+                 255,
+                 {"talk"}},
         // FindFirstFile's own patterns would match the short name X~????.WAV.
         PathCase{"ShortNamesNeverMatch",
                  "talk.wavx",

@@ -31,6 +31,10 @@ class FaultyFile final : public File {
     }
     return inner_->copy_from(real_source, source_offset, target_offset, length);
   }
+  Result<std::uint64_t> size() override {
+    if (plan_.strikes("size")) return plan_.error();
+    return inner_->size();
+  }
   Status close() override {
     if (plan_.strikes("close")) {
       (void)inner_->close();  // the descriptor is gone even when close reports an error
@@ -93,6 +97,11 @@ Result<std::unique_ptr<File>> FaultyFileSystem::open_archive(std::string_view na
 Result<std::unique_ptr<File>> FaultyFileSystem::open_output(std::string_view name) {
   if (plan_.strikes("open_output")) return plan_.error();
   return wrap(inner_.open_output(name), plan_);
+}
+
+Status FaultyFileSystem::find_or_create_directory(std::string_view path) {
+  if (plan_.strikes("find_or_create_directory")) return plan_.error();
+  return inner_.find_or_create_directory(path);
 }
 
 }  // namespace velmext::testing

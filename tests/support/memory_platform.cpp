@@ -51,6 +51,7 @@ class MemoryFileSystem::MemoryFileHandle final : public File {
     std::array<std::byte, 4096> buffer{};
     return copy_through_buffer(source, source_offset, *this, target_offset, length, buffer);
   }
+  Result<std::uint64_t> size() override { return static_cast<std::uint64_t>(bytes_.size()); }
   Status close() override {
     if (open_) --owner_.open_files_;
     open_ = false;
@@ -78,6 +79,14 @@ Result<std::unique_ptr<File>> MemoryFileSystem::open_archive(std::string_view na
   const auto found = files_.find(std::string(name));
   if (found == files_.end()) return ErrorKind::path_not_found;
   return std::unique_ptr<File>(std::make_unique<MemoryFileHandle>(*this, found->second, true));
+}
+
+Status MemoryFileSystem::find_or_create_directory(std::string_view path) {
+  for (const std::string_view part : leading_paths(path)) {
+    if (files_.count(std::string(part)) != 0) return ErrorKind::path_file_access_error;
+    directories_.emplace(part);
+  }
+  return ErrorKind::none;
 }
 
 Result<std::unique_ptr<File>> MemoryFileSystem::open_output(std::string_view name) {

@@ -30,16 +30,19 @@ class ScriptedConsole final : public Console {
   }
   Result<LineRead> read_line(std::string_view prompt, std::size_t max_length) override;
   Status wait_for_key() override { return ErrorKind::none; }
-  void write_diagnostic(std::string_view /*bytes*/) noexcept override {}
+  void write_diagnostic(std::string_view bytes) noexcept override { diagnostics_.append(bytes); }
 
   const std::string& output() const { return output_; }
+  const std::string& diagnostics() const { return diagnostics_; }
 
  private:
   std::deque<std::string> answers_;
   std::string output_;
+  std::string diagnostics_;
 };
 
-// Files by exact name. Tracks what a run opens, reads and writes.
+// Files and directories by exact name. Tracks what a run opens, reads and
+// writes.
 class MemoryFileSystem final : public FileSystem {
  public:
   void add(const std::string& name, std::string bytes) { files_[name] = std::move(bytes); }
@@ -48,7 +51,10 @@ class MemoryFileSystem final : public FileSystem {
   Result<bool> exists_matching(std::string_view pattern) override;
   Result<std::unique_ptr<File>> open_archive(std::string_view name) override;
   Result<std::unique_ptr<File>> open_output(std::string_view name) override;
+  Status find_or_create_directory(std::string_view path) override;
 
+  // Directories a run found or created, each parent too.
+  const std::set<std::string>& directories() const { return directories_; }
   int open_files() const { return open_files_; }
   bool archive_written() const { return archive_written_; }
   // Names opened as outputs, in order.
@@ -58,6 +64,7 @@ class MemoryFileSystem final : public FileSystem {
   class MemoryFileHandle;
 
   std::map<std::string, std::string> files_;
+  std::set<std::string> directories_;
   int open_files_ = 0;
   bool archive_written_ = false;
   std::vector<std::string> outputs_opened_;

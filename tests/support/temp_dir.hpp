@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,8 @@ class TempDir {
 };
 
 std::string read_file(const std::filesystem::path& path);
+// The names of the entries of a directory.
+std::set<std::string> names_in(const std::filesystem::path& directory);
 void write_file(const std::filesystem::path& path, std::string_view bytes);
 
 }  // namespace velmext::testing

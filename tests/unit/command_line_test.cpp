@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "case_name.hpp"
 
 namespace velmext {
 namespace {
 
 using velmext::testing::PrintTo;
+using namespace std::string_view_literals;
 
 struct SplitCase {
   const char* name;
@@ -25,24 +28,91 @@ TEST_P(SplitCommandTail, GivesBothWords) {
   EXPECT_EQ(words.option_word, c.option_word);
 }
 
-using namespace std::string_view_literals;
+// The command tails of the word rule, and the exchange of the words.
+const SplitCase tail_cases[] = {
+    {"Empty", "", "", ""},
+    {"BlanksOnly", "    ", "", ""},
+    {"NameAndOption", "speech.dat /3", "SPEECH.DAT", "/3"},
+    {"OptionFirstIsExchanged", "/3 SPEECH.DAT", "SPEECH.DAT", "/3"},
+    {"OptionAlone", "/3", "", "/3"},
+    {"RepeatedAndTrailingBlanks", "SPEECH.DAT     /3   ", "SPEECH.DAT", "/3"},
+    {"LeadingBlanksDropped", "   talk /3", "TALK", "/3"},
+    {"ThirdWordGluedOn", "SPEECH.DAT /3 X", "SPEECH.DAT", "/3X"},
+    {"ABC", "A B C", "A", "BC"},
+    {"TwoOptionWords", "/5 /3", "/3", "/5"},
+    {"TabIsNoSeparator", "SPEECH.DAT\t/3", "SPEECH.DAT\t/3", ""},
+    {"LeadingTabStays", "\ttalk", "\tTALK", ""},
+    {"OnlyAsciiLettersCapitalised", "d\xe9mo-\xc3\xa4z_9", "D\xe9MO-\xc3\xa4Z_9", ""},
+    {"NulEndsTheTail", "talk\0 /3"sv, "TALK", ""},
+    {"DirectoryPartKept", "snds/talk.dat /2", "SNDS/TALK.DAT", "/2"},
+    // A first word with a second "/" is a path and stays first.
+    {"AbsolutePathIsNotExchanged", "/home/x /4", "/HOME/X", "/4"},
+    {"AbsolutePathAlone", "/home/me/talk.dat", "/HOME/ME/TALK.DAT", ""},
+    {"RootFileGivenWithTwoSlashes", "//talk /4", "//TALK", "/4"},
+    {"DirectoryWithTrailingSlash", "/snds/ /1", "/SNDS/", "/1"},
+    {"OptionFirstThenAbsolutePath", "/4 /home/x", "/HOME/X", "/4"},
+    {"SlashAloneIsExchanged", "/ talk", "TALK", "/"},
+    {"OptionWithGluedSlashPartIsExchanged", "/3 talk /x", "TALK/X", "/3"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tails, SplitCommandTail, ::testing::ValuesIn(tail_cases),
+                         velmext::testing::CaseName{});
+
+// Every tail of the table, given as the arguments a shell makes of it,
+// gives the same words by the argument rule.
+class ArgumentsOfATail : public ::testing::TestWithParam<SplitCase> {};
+
+TEST_P(ArgumentsOfATail, GiveTheWordsOfTheTail) {
+  const SplitCase& c = GetParam();
+  std::vector<std::string_view> arguments;
+  for (std::size_t begin = 0;;) {
+    const std::size_t blank = c.tail.find(' ', begin);
+    arguments.push_back(c.tail.substr(begin, blank == std::string_view::npos ? blank : blank - begin));
+    if (blank == std::string_view::npos) break;
+    begin = blank + 1;
+  }
+  ASSERT_EQ(join_arguments(arguments), c.tail);
+  const CommandWords words = words_from_arguments(arguments);
+  EXPECT_EQ(words.archive_name, c.archive_name);
+  EXPECT_EQ(words.option_word, c.option_word);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tails, ArgumentsOfATail, ::testing::ValuesIn(tail_cases),
+                         velmext::testing::CaseName{});
+
+struct ArgumentsCase {
+  const char* name;
+  std::vector<std::string_view> arguments;
+  std::string_view archive_name;
+  std::string_view option_word;
+};
+
+class WordsFromArguments : public ::testing::TestWithParam<ArgumentsCase> {};
+
+TEST_P(WordsFromArguments, GivesBothWords) {
+  const ArgumentsCase& c = GetParam();
+  const CommandWords words = words_from_arguments(c.arguments);
+  EXPECT_EQ(words.archive_name, c.archive_name);
+  EXPECT_EQ(words.option_word, c.option_word);
+}
 
 INSTANTIATE_TEST_SUITE_P(
-    Tails, SplitCommandTail,
-    ::testing::Values(SplitCase{"Empty", "", "", ""}, SplitCase{"BlanksOnly", "    ", "", ""},
-                      SplitCase{"NameAndOption", "speech.dat /3", "SPEECH.DAT", "/3"},
-                      SplitCase{"OptionFirstIsExchanged", "/3 SPEECH.DAT", "SPEECH.DAT", "/3"},
-                      SplitCase{"OptionAlone", "/3", "", "/3"},
-                      SplitCase{"RepeatedAndTrailingBlanks", "SPEECH.DAT     /3   ", "SPEECH.DAT", "/3"},
-                      SplitCase{"LeadingBlanksDropped", "   talk /3", "TALK", "/3"},
-                      SplitCase{"ThirdWordGluedOn", "SPEECH.DAT /3 X", "SPEECH.DAT", "/3X"},
-                      SplitCase{"ABC", "A B C", "A", "BC"}, SplitCase{"TwoOptionWords", "/5 /3", "/3", "/5"},
-                      SplitCase{"TabIsNoSeparator", "SPEECH.DAT\t/3", "SPEECH.DAT\t/3", ""},
-                      SplitCase{"LeadingTabStays", "\ttalk", "\tTALK", ""},
-                      SplitCase{"OnlyAsciiLettersCapitalised", "d\xe9mo-\xc3\xa4z_9", "D\xe9MO-\xc3\xa4Z_9",
-                                ""},
-                      SplitCase{"NulEndsTheTail", "talk\0 /3"sv, "TALK", ""},
-                      SplitCase{"DirectoryPartKept", "snds/talk.dat /2", "SNDS/TALK.DAT", "/2"}),
+    Arguments, WordsFromArguments,
+    ::testing::Values(
+        ArgumentsCase{"None", {}, "", ""},
+        ArgumentsCase{"BlankInsideANameStays", {"My Talk.velm", "/4"}, "MY TALK.VELM", "/4"},
+        ArgumentsCase{"BlanksAroundAnArgumentDropped", {"  talk  ", " /4 "}, "TALK", "/4"},
+        ArgumentsCase{"SeveralBlanksInsideStay", {"a  b", "/1"}, "A  B", "/1"},
+        ArgumentsCase{"EmptyArgumentsSkipped", {"", "talk", "", "/2"}, "TALK", "/2"},
+        ArgumentsCase{"BlankOnlyArgumentSkipped", {"   ", "/2", "talk"}, "TALK", "/2"},
+        ArgumentsCase{"ThirdArgumentGluedOn", {"talk", "/3", "x"}, "TALK", "/3X"},
+        ArgumentsCase{"BlanksInsideALaterArgumentStay", {"talk", "/3", "x y"}, "TALK", "/3X Y"},
+        ArgumentsCase{"OptionWithABlankIsExchanged", {"/3 x", "talk"}, "TALK", "/3 X"},
+        ArgumentsCase{"AbsolutePathWithABlank", {"/home/me/My Talk", "/4"}, "/HOME/ME/MY TALK", "/4"},
+        ArgumentsCase{"OptionFirstThenPathWithABlank", {"/4", "/game dir/talk"}, "/GAME DIR/TALK", "/4"},
+        ArgumentsCase{"TabsAreNoBlanks", {"\ttalk\t", "/1"}, "\tTALK\t", "/1"},
+        ArgumentsCase{"NulEndsTheCommandLine", {"ta\0lk"sv, "/3"}, "TA", ""},
+        ArgumentsCase{"NulInTheSecondWord", {"talk", "/3\0x"sv, "y"}, "TALK", "/3"}),
     velmext::testing::CaseName{});
 
 struct OptionCase {

@@ -49,6 +49,28 @@ TEST(PickEntry, PrefersTheExactNameThenTheFirstInByteOrder) {
   EXPECT_EQ(pick_entry(names, "walk"), std::nullopt);
 }
 
+TEST(LeadingPaths, GoPartByPart) {
+  using Paths = std::vector<std::string_view>;
+  EXPECT_EQ(leading_paths("a/b/c"), (Paths{"a", "a/b", "a/b/c"}));
+  EXPECT_EQ(leading_paths("out"), (Paths{"out"}));
+  EXPECT_EQ(leading_paths("/x//y/"), (Paths{"/x", "/x//y"}));
+  EXPECT_EQ(leading_paths("./out/../o"), (Paths{".", "./out", "./out/..", "./out/../o"}));
+  EXPECT_EQ(leading_paths("/"), Paths{});
+  EXPECT_EQ(leading_paths(""), Paths{});
+}
+
+TEST(LeadingPaths, OnWindowsLeaveTheRootOut) {
+  using Paths = std::vector<std::string_view>;
+  constexpr PathStyle windows = PathStyle::windows;
+  EXPECT_EQ(leading_paths("a\\b/c", windows), (Paths{"a", "a\\b", "a\\b/c"}));
+  EXPECT_EQ(leading_paths("C:\\out\\wavs\\", windows), (Paths{"C:\\out", "C:\\out\\wavs"}));
+  EXPECT_EQ(leading_paths("c:out", windows), (Paths{"c:out"}));
+  EXPECT_EQ(leading_paths("C:\\", windows), Paths{});
+  EXPECT_EQ(leading_paths("\\\\server\\share\\out", windows), (Paths{"\\\\server\\share\\out"}));
+  EXPECT_EQ(leading_paths("\\out", windows), (Paths{"\\out"}));
+  EXPECT_EQ(leading_paths("a\\b", PathStyle::posix), (Paths{"a\\b"}));
+}
+
 struct SplitCase {
   const char* name;
   std::string_view path;

@@ -1,25 +1,19 @@
 // velmext on POSIX systems: builds the terminal console and the file system
-// and hands them to the run.
+// and hands them to the tool with its arguments.
 #include <csignal>
 #include <string_view>
 #include <vector>
 
 #include "platform/posix/posix_console.hpp"
 #include "platform/posix/posix_file_system.hpp"
-#include "run/command_line.hpp"
-#include "run/dialogue.hpp"
-#include "run/run_extraction.hpp"
-#include "run/usage.hpp"
+#include "run/command_entry.hpp"
 
 int main(int argc, char** argv) {
   // A closed pipe on standard output is a failed write, reported like any other.
   std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   velmext::PosixConsole console;
-  if (const auto text = velmext::informational_text(arguments)) {
-    return velmext::print_informational(console, *text);
-  }
   velmext::PosixFileSystem files;
   velmext::Platform platform{console, files};
-  return velmext::run_extraction(velmext::join_arguments(arguments), platform);
+  return velmext::run_command_line(arguments, platform);
 }

@@ -1,5 +1,6 @@
 #include "platform/posix/posix_file.hpp"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -80,6 +81,12 @@ Status PosixFile::copy_from(File& source, std::uint64_t source_offset, std::uint
   if (!copy_buffer_) copy_buffer_ = std::make_shared<CopyBuffer>();
   return copy_through_buffer(source, source_offset, *this, target_offset, length,
                              copy_buffer_->aligned_for(target_offset));
+}
+
+Result<std::uint64_t> PosixFile::size() {
+  struct stat info {};
+  if (fstat(fd_, &info) != 0) return error_from_errno(errno, FileOperation::read);
+  return static_cast<std::uint64_t>(info.st_size);
 }
 
 Status PosixFile::close() {

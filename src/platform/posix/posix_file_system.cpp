@@ -104,4 +104,25 @@ Result<std::unique_ptr<File>> PosixFileSystem::open_output(std::string_view name
   return std::unique_ptr<File>(std::make_unique<PosixFile>(fd, regular, copy_buffer_));
 }
 
+Status PosixFileSystem::find_or_create_directory(std::string_view path) {
+  if (host_refuses_name(path)) return ErrorKind::bad_file_name;
+  // Every parent is found or made before its child.
+  for (const std::string_view part : leading_paths(path)) {
+    const std::string resolved = listings_.resolve(part);
+    struct stat info {};
+    if (::stat(resolved.c_str(), &info) == 0) {
+      if (!S_ISDIR(info.st_mode)) return ErrorKind::path_file_access_error;
+      continue;
+    }
+    if (errno != ENOENT) return error_from_errno(errno, FileOperation::lookup);
+    if (::mkdir(resolved.c_str(), 0777) != 0) {
+      // Something under that name after all (a dangling link, another program's).
+      if (errno == EEXIST) return ErrorKind::path_file_access_error;
+      return error_from_errno(errno, errno == ENOSPC ? FileOperation::write : FileOperation::create);
+    }
+    listings_.note_created(resolved);
+  }
+  return ErrorKind::none;
+}
+
 }  // namespace velmext

@@ -17,6 +17,7 @@ class PosixFileSystem final : public FileSystem {
   Result<bool> exists_matching(std::string_view pattern) override;
   Result<std::unique_ptr<File>> open_archive(std::string_view name) override;
   Result<std::unique_ptr<File>> open_output(std::string_view name) override;
+  Status find_or_create_directory(std::string_view path) override;
 
  private:
   struct Identity {

@@ -68,6 +68,12 @@ Status WindowsFile::copy_from(File& source, std::uint64_t source_offset, std::ui
                              copy_buffer_->aligned_for(target_offset));
 }
 
+Result<std::uint64_t> WindowsFile::size() {
+  LARGE_INTEGER bytes{};
+  if (!GetFileSizeEx(handle_.get(), &bytes)) return last_error(FileOperation::read);
+  return static_cast<std::uint64_t>(bytes.QuadPart);
+}
+
 Status WindowsFile::close() {
   if (!handle_) return ErrorKind::none;
   if (placement_) return put_in_place(*std::exchange(placement_, std::nullopt));

@@ -31,6 +31,7 @@ class WindowsFile final : public File {
   Status write_at(std::uint64_t offset, std::span<const std::byte> data) override;
   Status copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
                    std::uint64_t length) override;
+  Result<std::uint64_t> size() override;
   Status close() override;
 
  private:

@@ -173,4 +173,31 @@ Result<std::unique_ptr<File>> WindowsFileSystem::open_output(std::string_view na
       std::move(temporary), copy_buffer_, Placement{std::move(temporary_path), std::move(target.value())}));
 }
 
+Status WindowsFileSystem::find_or_create_directory(std::string_view path) {
+  if (const Status s = check_name(path); s != ErrorKind::none) return s;
+  // Every parent is found or made before its child; the file system itself
+  // finds names whatever their letter case.
+  for (const std::string_view part : leading_paths(path)) {
+    const auto wide = win32_path(part);
+    if (!wide) return ErrorKind::bad_file_name;
+    const DWORD attributes = GetFileAttributesW(wide->c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+      if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return ErrorKind::path_file_access_error;
+      continue;
+    }
+    if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
+      return error_from_win32(error, FileOperation::lookup);
+    }
+    if (!CreateDirectoryW(wide->c_str(), nullptr)) {
+      const DWORD error = GetLastError();
+      // Something under that name after all (another program's).
+      if (error == ERROR_ALREADY_EXISTS) return ErrorKind::path_file_access_error;
+      // A full disk while making a directory is a full disk, as on POSIX.
+      const bool full = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
+      return error_from_win32(error, full ? FileOperation::write : FileOperation::create);
+    }
+  }
+  return ErrorKind::none;
+}
+
 }  // namespace velmext

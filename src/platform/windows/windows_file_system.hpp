@@ -18,6 +18,7 @@ class WindowsFileSystem final : public FileSystem {
   Result<bool> exists_matching(std::string_view pattern) override;
   Result<std::unique_ptr<File>> open_archive(std::string_view name) override;
   Result<std::unique_ptr<File>> open_output(std::string_view name) override;
+  Status find_or_create_directory(std::string_view path) override;
 
   // Which file an open handle is, whatever name it was opened by.
   struct Identity {

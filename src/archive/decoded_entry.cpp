@@ -1,0 +1,50 @@
+#include "archive/decoded_entry.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "archive/archive_sites.hpp"
+#include "wave/wave_header.hpp"
+
+namespace velmext {
+
+namespace {
+
+// Generated data (silence, expanded A-law and mu-law) goes out through a
+// buffer this large; copied PCM goes out straight from the entry's bytes.
+constexpr std::size_t render_chunk = 64 * 1024;
+
+}  // namespace
+
+void write_decoded_entry(File& output, std::span<const std::byte> entry, const VocSummary& summary) {
+  const auto data_size = static_cast<std::uint32_t>(summary.data_size);
+  ensure(output.write_at(0, build_wave_header(summary.format, data_size)), sites::write_header);
+
+  std::uint64_t at = wave_header_size;
+  std::vector<std::byte> chunk;
+  VocSegments segments(entry, summary);
+  while (const auto segment = segments.next()) {
+    if (segment->kind == SegmentKind::copy) {
+      ensure(output.write_at(at, entry.subspan(segment->offset, segment->size)), sites::copy_samples);
+      at += segment->size;
+      continue;
+    }
+    chunk.resize(render_chunk);
+    for (std::uint64_t done = 0; done < segment->size;) {
+      const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(render_chunk, segment->size - done));
+      const std::span<std::byte> out(chunk.data(), size);
+      render_segment(entry, *segment, done, out);
+      ensure(output.write_at(at, out), sites::copy_samples);
+      at += size;
+      done += size;
+    }
+  }
+  if (wave_pad_size(summary.data_size) != 0) {
+    const std::array<std::byte, 1> pad{};
+    ensure(output.write_at(at, pad), sites::copy_samples);
+  }
+}
+
+}  // namespace velmext

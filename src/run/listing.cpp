@@ -1,0 +1,76 @@
+#include "run/listing.hpp"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "archive/output_name.hpp"
+#include "run/archive_opening.hpp"
+#include "run/run_extraction.hpp"
+#include "run/run_sites.hpp"
+#include "run/usage.hpp"
+
+namespace velmext {
+
+namespace {
+
+void report(Console& console, std::string_view archive_name, std::string_view what) {
+  std::string line("velmext: ");
+  line.append(archive_name).append(": ").append(what).append(text_line_end);
+  console.write_diagnostic(line);
+}
+
+}  // namespace
+
+Listing read_listing(File& archive, const ListingContext& context) {
+  const int count = std::max<int>(take(read_entry_count(archive), sites::list_entry_count), 0);
+  Listing listing;
+  std::vector<std::byte> head;
+  std::uint32_t record_offset = directory_start;
+  for (int k = 1; k <= count; ++k, record_offset += directory_record_size) {
+    EntryBytes entry;
+    entry.number = k;
+    ensure(archive.read_at(record_offset, entry.record.bytes), sites::list_record);
+    const ArchiveEntry range = decode_directory_record(entry.record);
+    head.resize(entry_head_size(range));
+    ensure(archive.read_at(range.start, head), sites::list_entry_head);
+    if (starts_with_voc_signature(head) && head.size() < range.end - range.start) {
+      // A Creative Voice File's duration needs all of its blocks.
+      head.resize(range.end - range.start);
+      ensure(archive.read_at(range.start, head), sites::list_entry_head);
+    }
+    entry.head = head;
+    listing.rows.push_back(describe_entry(entry, context));
+  }
+  listing.summary = summarize(listing.rows, context.archive_size);
+  return listing;
+}
+
+int list_archive(const RunRequest& request, Platform& platform) {
+  const std::string& name = request.words.archive_name;
+  const std::string stem = output_stem(name, request.output_dir);
+  ListingContext context;
+  context.output_stem = stem;
+  context.option_code = check_option_word(request.words.option_word);
+  context.decode = request.decode;
+  std::vector<std::string> lines;
+  try {
+    const auto archive = open_archive_if_found(platform.files, name);
+    if (!archive) {
+      report(platform.console, name, "not found");
+      return exit_archive_missing;
+    }
+    context.archive_size = take(archive->size(), sites::list_archive_size);
+    const Listing listing = read_listing(*archive, context);
+    lines = listing_lines(listing, listing_columns(context, listing.rows));
+    ensure(archive->close(), sites::close_archive);
+  } catch (const Failure& failure) {
+    report(platform.console, name,
+           std::string(message_of(failure.error)) + " (address " + address_of(failure.site) + ")");
+    return exit_failure;
+  }
+  const std::vector<std::string_view> views(lines.begin(), lines.end());
+  return print_lines(platform.console, views);
+}
+
+}  // namespace velmext

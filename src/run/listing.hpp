@@ -1,0 +1,21 @@
+// --list: every entry's facts, read through the file layer and printed in
+// place of the run's dialogue. Writes no file and asks nothing.
+#pragma once
+
+#include "platform/file.hpp"
+#include "platform/platform.hpp"
+#include "run/invocation.hpp"
+#include "run/listing_rows.hpp"
+
+namespace velmext {
+
+// Entries 1 to the count, read as a run visits them. Throws Failure.
+Listing read_listing(File& archive, const ListingContext& context);
+
+// The whole listing of the archive the request names, with LF line ends.
+// "velmext: NAME: not found" on the diagnostic channel and status 1 when
+// there is no such archive; "velmext: NAME: MESSAGE (address SSSS:OOOO)"
+// and status 255 when reading it fails.
+int list_archive(const RunRequest& request, Platform& platform);
+
+}  // namespace velmext

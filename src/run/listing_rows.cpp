@@ -1,0 +1,195 @@
+#include "run/listing_rows.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "archive/entry_extraction.hpp"
+#include "archive/output_name.hpp"
+#include "wave/wave_header.hpp"
+
+namespace velmext {
+
+namespace {
+
+constexpr std::size_t record_name_size = 16;
+constexpr std::string_view column_gap = "  ";
+constexpr std::string_view not_an_archive = "; this may not be a VELM speech archive";
+
+std::uint32_t bytes_past(const ArchiveEntry& entry, std::uint64_t archive_size) {
+  if (entry.end <= archive_size) return 0;
+  return static_cast<std::uint32_t>(entry.end - std::max<std::uint64_t>(entry.start, archive_size));
+}
+
+// Printable ASCII up to the first NUL, if there is any.
+std::optional<std::string> record_name_of(const DirectoryRecord& record) {
+  std::string name;
+  for (std::size_t i = 0; i < record_name_size && record.bytes[i] != std::byte{0}; ++i) {
+    const auto c = std::to_integer<unsigned char>(record.bytes[i]);
+    if (c < 0x20 || c > 0x7E) return std::nullopt;
+    name.push_back(static_cast<char>(c));
+  }
+  if (name.empty()) return std::nullopt;
+  return name;
+}
+
+std::string count_of(std::uint64_t count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+std::string number_cell(const ListingRow& row) { return std::to_string(row.number); }
+std::string output_cell(const ListingRow& row) { return row.output_name; }
+std::string start_cell(const ListingRow& row) { return std::to_string(row.start); }
+std::string length_cell(const ListingRow& row) { return std::to_string(row.length); }
+std::string past_end_cell(const ListingRow& row) { return std::to_string(row.past_end); }
+std::string name_cell(const ListingRow& row) { return row.record_name.value_or("-"); }
+
+std::string seconds_cell(const ListingRow& row) {
+  if (!row.milliseconds) return "-";
+  std::string fraction = std::to_string(*row.milliseconds % 1000);
+  fraction.insert(0, 3 - fraction.size(), '0');
+  return std::to_string(*row.milliseconds / 1000) + "." + fraction;
+}
+
+// What --decode makes of the Creative Voice File the entry holds.
+void describe_decoding(ListingRow& row, std::span<const std::byte> whole, const ListingContext& context) {
+  const VocSummary summary = summarize_voc(whole);
+  row.decoded = summary;
+  if (summary.status != VocStatus::decoded) return;
+  row.milliseconds = static_cast<std::uint64_t>(std::llround(summary.seconds * 1000.0));
+  if (context.decode)
+    row.data_size = static_cast<std::uint32_t>(summary.data_size + wave_pad_size(summary.data_size));
+}
+
+// The words kind_text puts behind a Creative Voice File's format.
+std::string decoding_note(const ListingRow& row) {
+  if (!row.decoded) return {};
+  if (row.decoded->status != VocStatus::decoded)
+    return " (" + std::string(voc_status_name(row.decoded->status)) + ")";
+  return row.decoded->mixed ? " mixed" : "";
+}
+
+}  // namespace
+
+std::size_t entry_head_size(const ArchiveEntry& entry) {
+  const std::size_t length = entry.end - entry.start;
+  return std::max(voc_signature.size(), std::min(length, voc_probe_size));
+}
+
+ListingRow describe_entry(const EntryBytes& entry, const ListingContext& context) {
+  const ArchiveEntry range = decode_directory_record(entry.record);
+  ListingRow row;
+  row.number = entry.number;
+  row.output_name = make_output_name(context.output_stem, entry.number);
+  row.start = range.start;
+  row.length = range.end - range.start;
+  row.past_end = bytes_past(range, context.archive_size);
+  row.record_name = record_name_of(entry.record);
+
+  std::array<std::byte, voc_signature.size()> first_bytes{};
+  std::copy_n(entry.head.begin(), std::min(entry.head.size(), first_bytes.size()), first_bytes.begin());
+  row.data_size = data_size_of(range, data_start_of(range, first_bytes));
+  if (starts_with_voc_signature(first_bytes)) {
+    const auto format =
+        probe_voc_format(entry.head.first(std::min<std::size_t>(entry.head.size(), row.length)));
+    row.kind = format ? EntryKind::voc : EntryKind::damaged_voc;
+    if (format) row.voc_format = *format;
+    if (entry.head.size() >= row.length) describe_decoding(row, entry.head.first(row.length), context);
+  } else if (context.option_code) {
+    const std::uint64_t byte_rate = sample_format_for(*context.option_code).byte_rate;
+    row.milliseconds = (std::uint64_t{row.data_size} * 1000 + byte_rate / 2) / byte_rate;
+  }
+  return row;
+}
+
+ListingSummary summarize(std::span<const ListingRow> rows, std::uint64_t archive_size) {
+  ListingSummary summary;
+  summary.entry_count = static_cast<int>(rows.size());
+  summary.archive_size = archive_size;
+  summary.directory_end = directory_start + std::uint64_t{directory_record_size} * rows.size();
+  for (const ListingRow& row : rows) {
+    summary.bytes_to_write += wave_header_size + row.data_size;
+    if (row.start > archive_size || row.past_end > 0) ++summary.entries_past_end;
+  }
+  return summary;
+}
+
+std::vector<ListingColumn> listing_columns(const ListingContext& context, std::span<const ListingRow> rows) {
+  std::vector<ListingColumn> columns{
+      {"entry", true, number_cell},  {"output", false, output_cell},    {"start", true, start_cell},
+      {"length", true, length_cell}, {"past_end", true, past_end_cell},
+  };
+  const bool any_duration = std::any_of(rows.begin(), rows.end(),
+                                        [](const ListingRow& row) { return row.milliseconds.has_value(); });
+  if (context.option_code || any_duration) columns.push_back({"seconds", true, seconds_cell});
+  columns.push_back({"kind", false, kind_text});
+  columns.push_back({"name", false, name_cell});
+  return columns;
+}
+
+std::string kind_text(const ListingRow& row) {
+  switch (row.kind) {
+    case EntryKind::raw:
+      return "raw";
+    case EntryKind::damaged_voc:
+      return "voc?" + decoding_note(row);
+    case EntryKind::voc:
+      break;
+  }
+  const VocFormat& f = row.voc_format;
+  return "voc " + std::to_string(f.sample_rate) + "Hz " + std::to_string(f.bits) + "bit " +
+         std::to_string(f.channels) + "ch " + voc_codec_label(f.codec) + decoding_note(row);
+}
+
+std::vector<std::string> table_lines(std::span<const ListingRow> rows,
+                                     std::span<const ListingColumn> columns) {
+  std::vector<std::vector<std::string>> cells(rows.size() + 1);
+  std::vector<std::size_t> widths;
+  for (const ListingColumn& column : columns) {
+    cells[0].emplace_back(column.heading);
+    for (std::size_t r = 0; r < rows.size(); ++r) cells[r + 1].push_back(column.cell(rows[r]));
+    std::size_t width = 0;
+    for (const auto& line : cells) width = std::max(width, line.back().size());
+    widths.push_back(width);
+  }
+  std::vector<std::string> lines;
+  for (const auto& line : cells) {
+    std::string text;
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+      if (c > 0) text += column_gap;
+      const std::size_t pad = widths[c] - line[c].size();
+      if (columns[c].right_aligned) text.append(pad, ' ');
+      text += line[c];
+      if (!columns[c].right_aligned && c + 1 < columns.size()) text.append(pad, ' ');
+    }
+    lines.push_back(std::move(text));
+  }
+  return lines;
+}
+
+std::vector<std::string> summary_lines(const ListingSummary& summary) {
+  std::vector<std::string> lines;
+  if (summary.entries_past_end > 0) {
+    lines.push_back(
+        "warning: " +
+        count_of(static_cast<std::uint64_t>(summary.entries_past_end), "entry points", "entries point") +
+        " past the end of the file" + std::string(not_an_archive));
+  }
+  if (summary.directory_end > summary.archive_size) {
+    lines.push_back("warning: the directory of " +
+                    count_of(static_cast<std::uint64_t>(summary.entry_count), "entry", "entries") +
+                    " needs " + std::to_string(summary.directory_end) + " bytes, the file has " +
+                    std::to_string(summary.archive_size) + std::string(not_an_archive));
+  }
+  lines.push_back("total: " + count_of(static_cast<std::uint64_t>(summary.entry_count), "entry", "entries") +
+                  ", " + count_of(summary.bytes_to_write, "byte", "bytes") + " to write");
+  return lines;
+}
+
+std::vector<std::string> listing_lines(const Listing& listing, std::span<const ListingColumn> columns) {
+  std::vector<std::string> lines = table_lines(listing.rows, columns);
+  for (std::string& line : summary_lines(listing.summary)) lines.push_back(std::move(line));
+  return lines;
+}
+
+}  // namespace velmext

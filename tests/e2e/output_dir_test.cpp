@@ -1,0 +1,237 @@
+// --output-dir through the built tool: outputs go into the directory, found
+// ignoring case or created with its parents, and every other rule of the run
+// holds. Outputs are read back by libsndfile.
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+
+#include <set>
+#include <vector>
+
+#include "archive_builder.hpp"
+#include "bound_user.hpp"
+#include "case_name.hpp"
+#include "process.hpp"
+#include "temp_dir.hpp"
+#include "transcript.hpp"
+
+namespace velmext::testing {
+namespace {
+
+using velmext::testing::PrintTo;
+
+const std::string first_samples = pattern_bytes(1000, 3);
+const std::string second_samples = "second";
+
+std::string two_entries() {
+  return ArchiveBuilder(3).add_entry(1, first_samples).add_entry(2, second_samples).bytes();
+}
+
+std::string written(const std::string& stem) {
+  return lines({"Writing " + stem + "_1.wav...", "Writing " + stem + "_2.wav..."});
+}
+
+// Option 1 as libsndfile sees it: 8 bit mono at 11025 Hz, one frame a byte.
+void expect_read_back(const std::filesystem::path& path, std::size_t frames) {
+  SF_INFO info{};
+  SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+  ASSERT_NE(file, nullptr) << path << ": " << sf_strerror(nullptr);
+  sf_close(file);
+  EXPECT_EQ(info.format, SF_FORMAT_WAV | SF_FORMAT_PCM_U8);
+  EXPECT_EQ(info.channels, 1);
+  EXPECT_EQ(info.samplerate, 11025);
+  EXPECT_EQ(info.frames, static_cast<sf_count_t>(frames));
+}
+
+// Both outputs of two_entries(), named after `stem` below `dir`.
+void expect_outputs(const TempDir& dir, const std::string& stem) {
+  EXPECT_EQ(read_file(dir / (stem + "_1.wav")), expected_header(1, 11025, 8, 1000) + first_samples);
+  EXPECT_EQ(read_file(dir / (stem + "_2.wav")), expected_header(1, 11025, 8, 6) + second_samples);
+  expect_read_back(dir / (stem + "_1.wav"), 1000);
+}
+
+void write_archive(const TempDir& dir, const std::string& name) {
+  std::filesystem::create_directories((dir / name).parent_path());
+  dir.write(name, two_entries());
+}
+
+struct PlaceCase {
+  const char* name;
+  std::string archive;                // where it lies
+  std::vector<std::string> existing;  // directories there before the run
+  std::vector<std::string> args;
+  std::string archive_word;  // as the run shows it
+  std::string shown_stem;    // as the "Writing" lines show it
+  std::string disk_stem;     // the outputs on disk, without "_k.wav"
+};
+
+class OutputDirectory : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(OutputDirectory, TakesTheOutputs) {
+  const PlaceCase& c = GetParam();
+  TempDir dir;
+  write_archive(dir, c.archive);
+  for (const std::string& existing : c.existing) std::filesystem::create_directories(dir / existing);
+
+  const Outcome run = run_tool(c.args, dir.path());
+  EXPECT_EQ(run.out,
+            banner + extracting(c.archive_word) + written(c.shown_stem) + summary(2, c.archive_word));
+  EXPECT_EQ(run.exit_status, 0);
+  expect_outputs(dir, c.disk_stem);
+  EXPECT_FALSE(std::filesystem::exists(dir / (c.archive + "_1.wav")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, OutputDirectory,
+                         ::testing::Values(PlaceCase{"Missing",
+                                                     "snds/talk.dat",
+                                                     {},
+                                                     {"--output-dir", "out", "snds/talk.dat", "/1"},
+                                                     "SNDS/TALK.DAT",
+                                                     "out/TALK.DAT",
+                                                     "out/TALK.DAT"},
+                                           PlaceCase{"MissingWithParents",
+                                                     "talk",
+                                                     {},
+                                                     {"--output-dir=out/a/b", "talk", "/1"},
+                                                     "TALK",
+                                                     "out/a/b/TALK",
+                                                     "out/a/b/TALK"},
+                                           PlaceCase{"OtherLetterCase",
+                                                     "talk",
+                                                     {"Out/Wav"},
+                                                     {"--output-dir", "OUT/wav", "talk", "/1"},
+                                                     "TALK",
+                                                     "OUT/wav/TALK",
+                                                     "Out/Wav/TALK"},
+                                           PlaceCase{"PartlyThere",
+                                                     "talk",
+                                                     {"Out"},
+                                                     {"--output-dir", "out/new", "talk", "/1"},
+                                                     "TALK",
+                                                     "out/new/TALK",
+                                                     "Out/new/TALK"},
+                                           PlaceCase{"TrailingSlash",
+                                                     "talk",
+                                                     {},
+                                                     {"--output-dir", "out/", "talk", "/1"},
+                                                     "TALK",
+                                                     "out/TALK",
+                                                     "out/TALK"},
+                                           PlaceCase{"DotDot",
+                                                     "game/talk",
+                                                     {"game"},
+                                                     {"--output-dir", "game/../out", "game/talk", "/1"},
+                                                     "GAME/TALK",
+                                                     "game/../out/TALK",
+                                                     "out/TALK"},
+                                           PlaceCase{"TheArchivesOwnDirectory",
+                                                     "snds/talk",
+                                                     {},
+                                                     {"--output-dir", "snds", "snds/talk", "/1"},
+                                                     "SNDS/TALK",
+                                                     "snds/TALK",
+                                                     "snds/TALK"},
+                                           PlaceCase{"OptionWordFirst",
+                                                     "talk",
+                                                     {},
+                                                     {"--output-dir", "out", "/1", "talk"},
+                                                     "TALK",
+                                                     "out/TALK",
+                                                     "out/TALK"}),
+                         CaseName{});
+
+TEST(OutputDirectoryRun, ArchiveNameAnsweredAtThePromptKeepsItsCase) {
+  TempDir dir;
+  write_archive(dir, "snds/talk");
+  const Outcome run = run_tool({"--output-dir", "out"}, dir.path(), "snds/talk\n1\n");
+  EXPECT_EQ(run.out, banner + answered(archive_prompt, "snds/talk") + option_menu +
+                         answered(option_prompt, "1") + extracting("snds/talk") + written("out/talk") +
+                         summary(2, "snds/talk"));
+  expect_outputs(dir, "out/talk");
+}
+
+TEST(OutputDirectoryRun, ExistingOutputsInAnotherCaseAreReplaced) {
+  TempDir dir;
+  write_archive(dir, "talk");
+  std::filesystem::create_directory(dir / "out");
+  dir.write("out/talk_1.wav", std::string(5000, 'L'));
+  const Outcome run = run_tool({"--output-dir", "out", "talk", "/1"}, dir.path());
+  EXPECT_EQ(run.exit_status, 0) << run.out;
+  EXPECT_EQ(dir.read("out/talk_1.wav"), expected_header(1, 11025, 8, 1000) + first_samples);
+  EXPECT_FALSE(dir.exists("out/TALK_1.wav"));
+}
+
+TEST(OutputDirectoryRun, MissingArchiveCreatesNothing) {
+  TempDir dir;
+  const Outcome run = run_tool({"--output-dir", "out", "talk", "/1"}, dir.path());
+  EXPECT_EQ(run.out, banner + lines({"File TALK not found!"}));
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_FALSE(dir.exists("out"));
+}
+
+struct NotADirectoryCase {
+  const char* name;
+  std::string file;  // a plain file where a directory is wanted
+  std::string output_dir;
+};
+
+class NotADirectory : public ::testing::TestWithParam<NotADirectoryCase> {};
+
+TEST_P(NotADirectory, IsAPathFileAccessError) {
+  TempDir dir;
+  write_archive(dir, "talk");
+  dir.write(GetParam().file, "a file");
+  const Outcome run = run_tool({"--output-dir", GetParam().output_dir, "talk", "/1"}, dir.path());
+  EXPECT_EQ(run.out, banner + failure_report("Path/File access error", "1100:0040"));
+  EXPECT_EQ(run.exit_status, 255);
+  EXPECT_EQ(dir.read(GetParam().file), "a file");
+  EXPECT_FALSE(dir.exists("TALK_1.wav"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, NotADirectory,
+                         ::testing::Values(NotADirectoryCase{"TheDirectoryItself", "out", "out"},
+                                           NotADirectoryCase{"AParent", "out", "out/wav"},
+                                           NotADirectoryCase{"InAnotherLetterCase", "OUT", "out"},
+                                           NotADirectoryCase{"TheArchive", "talk", "talk"}),
+                         CaseName{});
+
+// Rights bind only a user other than root: these run a copy of the tool as
+// such a user when the tests run as root.
+class OutputDirectoryRights : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!user.unavailable().empty()) GTEST_SKIP() << user.unavailable();
+  }
+  BoundUser user;
+};
+
+TEST_F(OutputDirectoryRights, ArchiveInAReadOnlyDirectoryIsExtractedElsewhere) {
+  const TempDir& dir = user.dir();
+  write_archive(dir, "cdrom/talk");
+  chmod((dir / "cdrom" / "talk").c_str(), 0444);
+  chmod((dir / "cdrom").c_str(), 0555);
+  std::filesystem::create_directory(dir / "home");
+  chmod((dir / "home").c_str(), 0777);
+  const Outcome run = user.run({"--output-dir", "home/speech", "cdrom/talk", "/1"});
+  EXPECT_EQ(run.out,
+            banner + extracting("CDROM/TALK") + written("home/speech/TALK") + summary(2, "CDROM/TALK"));
+  EXPECT_EQ(run.exit_status, 0);
+  expect_outputs(dir, "home/speech/TALK");
+  EXPECT_EQ(dir.read("cdrom/talk"), two_entries());
+  EXPECT_EQ(names_in(dir / "cdrom"), std::set<std::string>{"talk"});
+}
+
+TEST_F(OutputDirectoryRights, DirectoryThatCannotBeCreatedIsAPathFileAccessError) {
+  const TempDir& dir = user.dir();
+  write_archive(dir, "talk");
+  chmod((dir / "talk").c_str(), 0444);
+  std::filesystem::create_directory(dir / "closed");
+  chmod((dir / "closed").c_str(), 0555);
+  const Outcome run = user.run({"--output-dir", "closed/out", "talk", "/1"});
+  EXPECT_EQ(run.out, banner + failure_report("Path/File access error", "1100:0040"));
+  EXPECT_EQ(run.exit_status, 255);
+  EXPECT_FALSE(dir.exists("closed/out"));
+}
+
+}  // namespace
+}  // namespace velmext::testing

@@ -1,0 +1,51 @@
+#include "archive/output_name.hpp"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "case_name.hpp"
+
+namespace velmext {
+namespace {
+
+using velmext::testing::PrintTo;
+
+struct StemCase {
+  const char* name;
+  std::string_view archive_name;
+  std::optional<std::string_view> output_dir;
+  std::string_view first_output;
+  PathStyle style = PathStyle::posix;
+};
+
+class OutputNames : public ::testing::TestWithParam<StemCase> {};
+
+constexpr PathStyle windows = PathStyle::windows;
+
+TEST_P(OutputNames, FollowTheStem) {
+  const StemCase& c = GetParam();
+  EXPECT_EQ(make_output_name(output_stem(c.archive_name, c.output_dir, c.style), 1), c.first_output);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stems, OutputNames,
+    ::testing::Values(StemCase{"NextToTheArchive", "SNDS/TALK.DAT", std::nullopt, "SNDS/TALK.DAT_1.wav"},
+                      StemCase{"IntoADirectory", "SNDS/TALK.DAT", "out", "out/TALK.DAT_1.wav"},
+                      StemCase{"AbsoluteArchive", "/GAME/SNDS/TALK", "out", "out/TALK_1.wav"},
+                      StemCase{"ArchiveWithoutADirectory", "TALK", "a/b", "a/b/TALK_1.wav"},
+                      StemCase{"DirectoryWithASlash", "TALK", "out/", "out/TALK_1.wav"},
+                      StemCase{"RootDirectory", "TALK", "/", "/TALK_1.wav"},
+                      StemCase{"BlanksKept", "MY TALK", "my wavs", "my wavs/MY TALK_1.wav"},
+                      StemCase{"WindowsSlashJoins", "SNDS\\TALK.DAT", "out", "out/TALK.DAT_1.wav", windows},
+                      StemCase{"WindowsDirectoryWithABackslash", "TALK", "out\\", "out\\TALK_1.wav", windows},
+                      StemCase{"WindowsDirectoryWithASlash", "TALK", "out/", "out/TALK_1.wav", windows},
+                      StemCase{"WindowsDriveAlone", "TALK", "d:", "d:TALK_1.wav", windows},
+                      StemCase{"WindowsArchiveOnADrive", "C:TALK", "out", "out/TALK_1.wav", windows},
+                      StemCase{"WindowsNextToTheArchive", "C:\\SNDS\\TALK", std::nullopt,
+                               "C:\\SNDS\\TALK_1.wav", windows},
+                      StemCase{"PosixBackslashIsAByte", "A\\TALK", "out", "out/A\\TALK_1.wav"}),
+    velmext::testing::CaseName{});
+
+}  // namespace
+}  // namespace velmext
