@@ -133,6 +133,7 @@ Outcome run_with(const std::vector<std::string>& args, const std::filesystem::pa
   int status = 0;
   waitpid(pid, &status, 0);
   record_status(status, outcome);
+  report_wine_loader_fault(outcome.err);
   return outcome;
 }
 
@@ -316,6 +317,7 @@ int PtySession::wait_exit(std::chrono::milliseconds limit) {
     }
   }
   drain(std::chrono::milliseconds(50));
+  report_wine_loader_fault(output_);
   return status_;
 }
 

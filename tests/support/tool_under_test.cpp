@@ -1,6 +1,7 @@
 #include "tool_under_test.hpp"
 
 #include <algorithm>
+#include <iostream>
 
 #if !defined(VELMEXT_TOOL_PATH) || !defined(VELMEXT_TOOL_IS_WINDOWS) || !defined(VELMEXT_WINE_RUN) || \
     !defined(VELMEXT_WINE_PREFIX) || !defined(VELMEXT_WINDOWS_EXE) || !defined(VELMEXT_WINDOWS_HELPER)
@@ -20,6 +21,15 @@ std::vector<std::string> windows_program_command() {
 std::string windows_tool_exe() { return VELMEXT_WINDOWS_EXE; }
 
 std::string windows_helper_path() { return VELMEXT_WINDOWS_HELPER; }
+
+void report_wine_loader_fault(std::string_view output) {
+  const auto at = output.find(wine_loader_fault);
+  if (!tool_is_windows() || at == std::string_view::npos) return;
+  const auto end = output.find('\n', at);
+  std::cout << "Wine 8 gap, the result of this case is unknown: "
+            << output.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at)
+            << std::endl;
+}
 
 std::string windows_path_of(const std::string& linux_path) {
   std::string path = "Z:" + linux_path;

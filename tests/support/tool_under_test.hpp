@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace velmext::testing {
@@ -21,6 +22,14 @@ bool tool_is_windows();
 std::vector<std::string> windows_program_command();
 std::string windows_tool_exe();
 std::string windows_helper_path();
+
+// Wine 8 gap: now and then the Linux loader fails as a Windows program
+// ends ("Inconsistency detected by ld.so: dl-fini.c ..."), after all its
+// work, and its exit status is lost. Where `output` of such a run shows
+// that, the line goes to the test's own output, whose match makes CTest
+// count the case as skipped rather than passed or failed.
+inline constexpr std::string_view wine_loader_fault = "Inconsistency detected by ld.so";
+void report_wine_loader_fault(std::string_view output);
 
 // A Linux path as Windows programs under Wine name it: on drive Z:, with
 // backslashes.
