@@ -6,6 +6,7 @@
 
 #include "archive/archive_sites.hpp"
 #include "archive/output_name.hpp"
+#include "platform/console.hpp"
 #include "wave/wave_header.hpp"
 
 namespace velmext {
@@ -38,7 +39,8 @@ void extract_entry(const EntrySource& source, int entry_number, std::uint32_t re
   File& archive = source.archive;
   const ArchiveEntry entry = decode_directory_record(read_record(archive, record_offset));
   const std::string output_name = make_output_name(source.output_stem, entry_number);
-  ensure(write_line(platform.console, "Writing " + output_name + "..."), sites::announce_output);
+  ensure(write_line(platform.console, "Writing " + as_shown(platform.console, output_name) + "..."),
+         sites::announce_output);
 
   const auto output = take(platform.files.open_output(output_name), sites::open_output);
   std::array<std::byte, voc_signature.size()> first_bytes{};

@@ -1,9 +1,11 @@
 #include "run/run_extraction.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "archive/archive_sites.hpp"
 #include "archive/entry_extraction.hpp"
+#include "platform/console.hpp"
 #include "run/command_line.hpp"
 #include "run/dialogue.hpp"
 #include "run/run_sites.hpp"
@@ -27,11 +29,18 @@ void wait_for_user(Console& console) {
   ensure(console.write(line_break), sites::write_console);
 }
 
+std::string ask_archive_name(Console& console) {
+  std::string name = ask(console, archive_prompt);
+  // Refused whole, never cut into the name of some other file.
+  if (is_overlong(name)) throw Failure{ErrorKind::bad_file_name, sites::find_archive};
+  return name;
+}
+
 OptionCode ask_option(Console& console) {
   for (const std::string_view line : option_menu_lines) say(console, line);
   for (;;) {
     const std::string answer = ask(console, option_prompt);
-    if (answer.size() == 1) {
+    if (answer.size() == 1) {  // an overlong line is no option either
       if (const auto code = OptionCode::from_char(answer[0])) return *code;
     }
   }
@@ -54,10 +63,11 @@ int run_steps(std::string_view command_tail, Platform& platform) {
   ExtractionRun run;
   CommandWords words = split_command_tail(command_tail);
   run.archive_name = std::move(words.archive_name);
-  if (run.archive_name.empty()) run.archive_name = ask(console, archive_prompt);
+  if (run.archive_name.empty()) run.archive_name = ask_archive_name(console);
+  const std::string shown_name = as_shown(console, run.archive_name);
 
   if (!take(platform.files.exists_matching(run.archive_name), sites::find_archive)) {
-    say(console, "File " + run.archive_name + " not found!");
+    say(console, "File " + shown_name + " not found!");
     return exit_archive_missing;
   }
   run.archive = take(platform.files.open_archive(run.archive_name), sites::open_archive);
@@ -67,7 +77,7 @@ int run_steps(std::string_view command_tail, Platform& platform) {
   run.entry_count = take(read_entry_count(*run.archive), sites::read_entry_count);
   run.directory_cursor = directory_start;
   say(console, "");
-  say(console, "Extracting from " + run.archive_name);
+  say(console, "Extracting from " + shown_name);
   say(console, "");
   for (run.entry_number = 1; run.entry_number <= run.entry_count; ++run.entry_number) {
     extract_entry({*run.archive, run.archive_name, *run.option_code}, run.entry_number, run.directory_cursor,
@@ -75,7 +85,7 @@ int run_steps(std::string_view command_tail, Platform& platform) {
     run.directory_cursor += directory_record_size;
   }
   say(console, "");
-  say(console, summary_line(run.entry_count, run.archive_name));
+  say(console, summary_line(run.entry_count, shown_name));
   ensure(run.archive->close(), sites::close_archive);
   return exit_success;
 }

@@ -1,5 +1,6 @@
 // The built tool at the edges of its process: standard descriptors closed
-// at start, and signals the parent set to be ignored.
+// at start, signals the parent set to be ignored, and a stop and a resume
+// at a prompt.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -113,6 +114,59 @@ INSTANTIATE_TEST_SUITE_P(Signals, IgnoredAtStart,
                          ::testing::Values(SignalCase{"Interrupt", SIGINT}, SignalCase{"Hangup", SIGHUP},
                                            SignalCase{"Term", SIGTERM}),
                          CaseName{});
+
+// --- Stopped and resumed --------------------------------------------------------
+
+class StopAndResume : public ::testing::Test {
+ protected:
+  void SetUp() override { dir.write("talk", ArchiveBuilder(2).add_entry(1, "samples").bytes()); }
+
+  // Stops the tool as Ctrl+Z at a shell would, checks that the terminal is
+  // the shell's again meanwhile, and lets it go on.
+  static void stop_and_resume(PtySession& tool) {
+    tool.signal(SIGTSTP);
+    ASSERT_TRUE(tool.wait_stopped());
+    EXPECT_TRUE(tool.terminal_restored());
+    tool.signal(SIGCONT);
+    ASSERT_TRUE(tool.wait_for_raw_mode(true)) << "the raw mode did not come back";
+  }
+
+  TempDir dir;
+  PtyOptions as_job{{}, true};
+};
+
+TEST_F(StopAndResume, AtAPromptShowsTheLineAgainAndEditingGoesOn) {
+  PtySession tool({}, dir.path(), as_job);
+  ASSERT_TRUE(tool.wait_for(archive_prompt));
+  ASSERT_TRUE(tool.wait_for_raw_mode(true));
+  tool.send("tXa\x1b[D\x7f");  // "ta", the cursor on the "a"
+  ASSERT_TRUE(tool.wait_for(archive_prompt + "tXa\b\ba \b\b"));
+  stop_and_resume(tool);
+  // Shown again on a line of its own, the cursor back where it was.
+  ASSERT_TRUE(tool.wait_for("\r\r\n" + archive_prompt + "ta\b"));
+  tool.send("\x1b[Flk\r");
+  ASSERT_TRUE(tool.wait_for(option_prompt));  // "talk" was found
+  tool.send("\x03");                          // a key again, not a signal
+  ASSERT_TRUE(tool.wait_for("*Break*"));
+  ASSERT_TRUE(tool.wait_for_raw_mode(true));
+  tool.send("k");
+  EXPECT_EQ(tool.wait_exit(), 0);
+  EXPECT_TRUE(tool.terminal_restored());
+}
+
+TEST_F(StopAndResume, AtTheKeyWaitShowsItsLineAgainAndTakesAKey) {
+  PtySession tool({}, dir.path(), as_job);
+  ASSERT_TRUE(tool.wait_for(archive_prompt));
+  ASSERT_TRUE(tool.wait_for_raw_mode(true));
+  tool.send("\x03");
+  ASSERT_TRUE(tool.wait_for("Hit any key to return to system"));
+  ASSERT_TRUE(tool.wait_for_raw_mode(true));
+  stop_and_resume(tool);
+  ASSERT_TRUE(tool.wait_for("Hit any key to return to system\r\r\nHit any key to return to system"));
+  tool.send("k");
+  EXPECT_EQ(tool.wait_exit(), 0);
+  EXPECT_TRUE(tool.terminal_restored());
+}
 
 }  // namespace
 }  // namespace velmext::testing

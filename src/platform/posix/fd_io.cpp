@@ -47,11 +47,4 @@ int pread_full(int fd, std::span<std::byte> out, std::uint64_t offset, std::size
   return 0;
 }
 
-ssize_t read_some(int fd, std::span<std::byte> out) {
-  for (;;) {
-    const ssize_t n = ::read(fd, out.data(), out.size());
-    if (n >= 0 || errno != EINTR) return n;
-  }
-}
-
 }  // namespace velmext
