@@ -90,7 +90,7 @@ int run_steps(std::string_view command_tail, Platform& platform) {
   return exit_success;
 }
 
-void report_failure(Console& console, const Failure& failure) {
+void report_failure(Console& console, const Failure& failure) noexcept try {
   std::string report(line_break);
   report += message_of(failure.error);
   report += " in module ";
@@ -107,6 +107,8 @@ void report_failure(Console& console, const Failure& failure) {
     (void)console.wait_for_key();
     (void)console.write(line_break);
   }
+} catch (...) {
+  // Not even the report could be made; the exit status still tells.
 }
 
 int end_with_break(Console& console) {
@@ -126,6 +128,12 @@ int run_extraction(std::string_view command_tail, Platform& platform) {
     }
   } catch (const Failure& failure) {
     report_failure(platform.console, failure);
+    return exit_failure;
+  } catch (...) {
+    // Anything else, running out of memory say, ends the run the same way,
+    // with everything on the way up (a raw terminal, a half-written output)
+    // put right.
+    report_failure(platform.console, Failure{ErrorKind::device_io_error, sites::unexpected});
     return exit_failure;
   }
 }

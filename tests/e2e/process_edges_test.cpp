@@ -1,8 +1,9 @@
 // The built tool at the edges of its process: standard descriptors closed
-// at start, signals the parent set to be ignored, and a stop and a resume
-// at a prompt.
+// at start, signals the parent set to be ignored, a stop and a resume at a
+// prompt, and an exception that is no failure of the tool's own.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -17,6 +18,8 @@ namespace velmext::testing {
 namespace {
 
 using velmext::testing::PrintTo;
+
+const std::string title_line = "VELMEXT 1.0 - VELM speech archive extractor";
 
 // Its first line is "4": a tool that reads its answers from the archive
 // picks option 4.
@@ -166,6 +169,46 @@ TEST_F(StopAndResume, AtTheKeyWaitShowsItsLineAgainAndTakesAKey) {
   tool.send("k");
   EXPECT_EQ(tool.wait_exit(), 0);
   EXPECT_TRUE(tool.terminal_restored());
+}
+
+// --- An exception that is no failure of the tool's own ---------------------------
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool address_sanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool address_sanitizer = true;
+#else
+constexpr bool address_sanitizer = false;
+#endif
+#else
+constexpr bool address_sanitizer = false;
+#endif
+
+TEST(UnexpectedFailure, RunningOutOfMemoryEndsWithAReport) {
+  if (address_sanitizer)
+    GTEST_SKIP() << "the address sanitizer needs more address space than any limit leaves";
+  TempDir dir;
+  dir.write("talk", ArchiveBuilder(2).add_entry(1, pattern_bytes(100000)).bytes());
+  // Address-space limits from too small to start up to enough for the
+  // whole run: in between, the tool starts but cannot get its buffers.
+  int reports = 0;
+  for (rlim_t limit = 1 << 20; limit <= rlim_t{256} << 20; limit += 256 << 10) {
+    const Outcome run = run_tool_with(
+        [limit] {
+          const rlimit address_space{limit, limit};
+          setrlimit(RLIMIT_AS, &address_space);
+        },
+        {"talk", "/1"}, dir.path());
+    if (run.exit_status == 0) break;
+    if (run.out.find(title_line) == std::string::npos) continue;  // did not get going
+    SCOPED_TRACE("address space limited to " + std::to_string(limit >> 10) + " KiB");
+    EXPECT_EQ(run.signal, 0) << "ended by a signal";
+    EXPECT_EQ(run.exit_status, 255);
+    EXPECT_TRUE(ends_with(run.out, failure_report("Device I/O error", "1000:0050"))) << run.out;
+    ++reports;
+  }
+  EXPECT_GT(reports, 0) << "no limit let the tool start and then run out of memory";
 }
 
 }  // namespace
