@@ -48,8 +48,10 @@ void extract_entry(const EntrySource& source, int entry_number, std::uint32_t re
   const std::uint32_t data_start = data_start_of(entry, first_bytes);
   const std::uint32_t data_size = data_size_of(entry, data_start);
 
-  ensure(output->write_at(0, build_wave_header(source.option_code, data_size)), sites::write_header);
-  ensure(output->copy_from(archive, data_start, wave_header_size, data_size), sites::copy_samples);
+  const WriteAndCopy done = output->write_then_copy(build_wave_header(source.option_code, data_size), archive,
+                                                    data_start, data_size);
+  ensure(done.written, sites::write_header);
+  ensure(done.copied, sites::copy_samples);
   ensure(output->close(), sites::close_output);
 }
 

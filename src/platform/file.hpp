@@ -11,6 +11,15 @@
 
 namespace velmext {
 
+class File;
+
+// What write_then_copy met: a failure while the leading bytes were being
+// stored, or one in the copy behind them.
+struct WriteAndCopy {
+  Status written = ErrorKind::none;
+  Status copied = ErrorKind::none;
+};
+
 class File {
  public:
   virtual ~File() = default;  // closes without a check; close() reports
@@ -23,6 +32,12 @@ class File {
   // with zero bytes for the part that lies past the source's end.
   virtual Status copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
                            std::uint64_t length) = 0;
+  // Stores `leading` at offset 0, then copies `length` bytes of `source`
+  // from `source_offset` right behind it; stops at the first failure. Does
+  // what write_at and then copy_from do; a file may do it in fewer system
+  // calls.
+  virtual WriteAndCopy write_then_copy(std::span<const std::byte> leading, File& source,
+                                       std::uint64_t source_offset, std::uint64_t length);
   // Closing a closed file does nothing.
   virtual Status close() = 0;
 };

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ptrace.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -37,7 +38,8 @@ std::string wav1(std::string_view samples) {
 }
 
 const std::string first_samples = pattern_bytes(5000, 1);
-const std::string second_samples = pattern_bytes(7000, 2);
+// Longer than the copy buffer: written in more than one piece.
+const std::string second_samples = pattern_bytes(3000000, 2);
 
 std::string two_entries() {
   return ArchiveBuilder(3).add_entry(1, first_samples).add_entry(2, second_samples).bytes();
@@ -217,11 +219,10 @@ struct SignalledRun {
   int end_signal = 0;
 };
 
-// Runs the tool in `directory`, traced until it is about to write the first
-// samples of its `output`-th output, with that output's header written;
-// then sends `number`, lets the tool go, and waits for its end.
-SignalledRun signal_during_copy(const fs::path& directory, const std::vector<std::string>& args, int output,
-                                int number) {
+// Runs the tool in `directory`, traced until it is about to write the
+// second piece of an output, its header and first samples written; then
+// sends `number`, lets the tool go, and waits for its end.
+SignalledRun signal_during_copy(const fs::path& directory, const std::vector<std::string>& args, int number) {
   SignalledRun result;
   const std::string program = tool_path();
   std::vector<char*> argv{const_cast<char*>(program.c_str())};
@@ -242,7 +243,6 @@ SignalledRun signal_during_copy(const fs::path& directory, const std::vector<std
   result.traced = true;
   ptrace(PTRACE_SETOPTIONS, result.pid, nullptr,
          PTRACE_O_TRACESYSGOOD | PTRACE_O_TRACEEXEC | PTRACE_O_EXITKILL);
-  int sample_writes = 0;
   int pass_on = 0;
   for (;;) {
     ptrace(PTRACE_SYSCALL, result.pid, nullptr, pass_on);
@@ -251,9 +251,9 @@ SignalledRun signal_during_copy(const fs::path& directory, const std::vector<std
     if (WSTOPSIG(status) == (SIGTRAP | 0x80)) {
       __ptrace_syscall_info info{};
       ptrace(PTRACE_GET_SYSCALL_INFO, result.pid, sizeof info, &info);
-      const bool first_samples_write =
-          info.op == PTRACE_SYSCALL_INFO_ENTRY && info.entry.nr == SYS_pwrite64 && info.entry.args[3] == 44;
-      if (first_samples_write && ++sample_writes == output) break;
+      const bool later_piece =
+          info.op == PTRACE_SYSCALL_INFO_ENTRY && info.entry.nr == SYS_pwrite64 && info.entry.args[3] > 0;
+      if (later_piece) break;
     } else if (WSTOPSIG(status) != SIGTRAP) {
       pass_on = WSTOPSIG(status);  // a signal meant for the tool
     }
@@ -281,10 +281,10 @@ TEST_P(SignalDuringACopy, LeavesTheOutputAsItWas) {
   const std::string archive = two_entries();
   dir.write("talk", archive);
   dir.write("TALK_2.wav", "an output of an earlier run");
-  const SignalledRun run = signal_during_copy(dir.path(), {"talk", "/1"}, 2, GetParam().number);
+  const SignalledRun run = signal_during_copy(dir.path(), {"talk", "/1"}, GetParam().number);
   if (!run.traced) GTEST_SKIP() << "tracing a process is not allowed here";
-  // The temporary file, named as the README says, was there when the
-  // signal came, with the output's header in it.
+  // The temporary file of the second output, named as the README says, was
+  // there when the signal came.
   const std::string temporary = ".TALK_2.wav.velmext-" + std::to_string(run.pid) + "-2.tmp";
   EXPECT_EQ(run.hidden_at_signal, std::vector<std::string>{temporary});
   EXPECT_EQ(run.end_signal, GetParam().number);
@@ -301,6 +301,28 @@ INSTANTIATE_TEST_SUITE_P(Signals, SignalDuringACopy,
                                            SignalCase{"Hangup", SIGHUP, false},
                                            SignalCase{"Kill", SIGKILL, true}),
                          CaseName{});
+
+// --- A full disk ---------------------------------------------------------------
+
+TEST(FullDisk, BeforeTheHeaderIsInIsReportedAtTheHeader) {
+  // The header goes out in one write with the first samples; a disk that
+  // is full before its 44 bytes are in still fails where the header is
+  // written. A file-size limit stands in for the full disk.
+  TempDir dir;
+  dir.write("talk", two_entries());
+  dir.write("TALK_1.wav", "an output of an earlier run");
+  const Outcome run = run_tool_with(
+      [] {
+        const rlimit limit{20, 20};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      },
+      {"talk", "/1"}, dir.path());
+  EXPECT_EQ(run.exit_status, 255);
+  EXPECT_TRUE(ends_with(run.out, lines({"Writing TALK_1.wav..."}) + failure_report("Disk full", "2200:0040")))
+      << run.out;
+  EXPECT_EQ(dir.read("TALK_1.wav"), "an output of an earlier run");
+  EXPECT_EQ(hidden_names(dir.path()), std::vector<std::string>{});
+}
 
 // --- Finding names ------------------------------------------------------------
 

@@ -76,6 +76,11 @@ Status PosixOutputFile::copy_from(File& source, std::uint64_t source_offset, std
   return temporary_->copy_from(source, source_offset, target_offset, length);
 }
 
+WriteAndCopy PosixOutputFile::write_then_copy(std::span<const std::byte> leading, File& source,
+                                              std::uint64_t source_offset, std::uint64_t length) {
+  return temporary_->write_then_copy(leading, source, source_offset, length);
+}
+
 Status PosixOutputFile::close() {
   if (placed_ || failure_ != ErrorKind::none) return failure_;
   if (const Status s = temporary_->close(); s != ErrorKind::none) {

@@ -24,6 +24,10 @@ class PosixFile final : public File {
   Status write_at(std::uint64_t offset, std::span<const std::byte> data) override;
   Status copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
                    std::uint64_t length) override;
+  // With a copy buffer, the leading bytes go out in one write with the
+  // first part of the copy.
+  WriteAndCopy write_then_copy(std::span<const std::byte> leading, File& source, std::uint64_t source_offset,
+                               std::uint64_t length) override;
   Status close() override;
 
  private:
