@@ -106,7 +106,9 @@ TEST_P(ThingAtAnOutputName, IsReplacedWholeOrLeftAlone) {
   const std::string archive = two_entries();
   write_file(places.here / "talk", archive);
   write_file(places.elsewhere / "keep", "bytes that belong to another program");
-  if (!thing.make_thing(places)) GTEST_SKIP() << "this system cannot make that thing here";
+  if (!thing.make_thing(places)) {
+    GTEST_SKIP() << "cannot make it here (making a device needs root): " << std::strerror(errno);
+  }
   const auto elsewhere_before = snapshot(places.elsewhere);
   const auto thing_before = snapshot(places.here)[thing.output];
 
