@@ -69,6 +69,9 @@ int list_archive(const RunRequest& request, Platform& platform) {
            std::string(message_of(failure.error)) + " (address " + address_of(failure.site) + ")");
     return exit_failure;
   }
+  // Names come from outside the tool: on a terminal, control bytes in them
+  // are shown in caret notation, as everywhere else.
+  for (std::string& line : lines) line = as_shown(platform.console, line);
   const std::vector<std::string_view> views(lines.begin(), lines.end());
   return print_lines(platform.console, views);
 }

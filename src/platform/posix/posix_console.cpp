@@ -8,7 +8,9 @@
 #include "platform/line_editor.hpp"
 #include "platform/posix/errno_map.hpp"
 #include "platform/posix/fd_io.hpp"
+#include "platform/posix/process_signals.hpp"
 #include "platform/posix/terminal_mode.hpp"
+#include "platform/visible_text.hpp"
 
 namespace velmext {
 
@@ -16,6 +18,10 @@ namespace {
 
 constexpr int end_of_input = -1;
 constexpr int read_error = -2;
+constexpr int resumed_input = -3;  // the tool was stopped and has resumed
+
+// Enough for any prompt; the screen line never holds more.
+constexpr std::size_t max_remembered_line = 1024;
 
 std::span<const std::byte> bytes_of(std::string_view text) {
   return std::as_bytes(std::span<const char>(text.data(), text.size()));
@@ -36,7 +42,20 @@ Status PosixConsole::clear_screen() {
 }
 
 Status PosixConsole::write(std::string_view bytes) {
+  remember(bytes);
   return status_from_errno(write_all(output_fd_, bytes_of(bytes)), FileOperation::write);
+}
+
+void PosixConsole::remember(std::string_view bytes) {
+  const auto line_end = bytes.rfind('\n');
+  if (line_end != std::string_view::npos) {
+    unfinished_line_.assign(bytes.substr(line_end + 1));
+  } else {
+    unfinished_line_.append(bytes);
+  }
+  if (unfinished_line_.size() > max_remembered_line) {
+    unfinished_line_.erase(0, unfinished_line_.size() - max_remembered_line);
+  }
 }
 
 void PosixConsole::write_diagnostic(std::string_view bytes) noexcept {
@@ -46,20 +65,24 @@ void PosixConsole::write_diagnostic(std::string_view bytes) noexcept {
 Result<LineRead> PosixConsole::read_line(std::string_view prompt, std::size_t max_length) {
   if (!input_terminal_) {
     if (const Status s = write(prompt); s != ErrorKind::none) return s;
-    return read_piped_line(max_length);
+    return read_piped_line();
   }
   // Raw before the prompt shows, so that no key typed at it is echoed by
   // the terminal itself.
   const RawTerminalMode raw(input_fd_);
   if (const Status s = write(prompt); s != ErrorKind::none) return s;
-  return edit_line(max_length);
+  return edit_line(prompt, max_length);
 }
 
-Result<LineRead> PosixConsole::edit_line(std::size_t max_length) {
+Result<LineRead> PosixConsole::edit_line(std::string_view prompt, std::size_t max_length) {
   KeyDecoder decoder;
   LineEditor editor(max_length);
   for (;;) {
     const int byte = next_byte();
+    if (byte == resumed_input) {
+      if (const Status s = write(editor.shown_again(prompt)); s != ErrorKind::none) return s;
+      continue;
+    }
     if (byte == read_error) return ErrorKind::device_io_error;
     if (byte == end_of_input) return ErrorKind::input_past_end_of_file;
     const auto key = decoder.feed(static_cast<unsigned char>(byte));
@@ -74,11 +97,12 @@ Result<LineRead> PosixConsole::edit_line(std::size_t max_length) {
   }
 }
 
-Result<LineRead> PosixConsole::read_piped_line(std::size_t max_length) {
+Result<LineRead> PosixConsole::read_piped_line() {
   std::string line;
   bool any_byte = false;
   for (;;) {
     const int byte = next_byte();
+    if (byte == resumed_input) continue;
     if (byte == read_error) return ErrorKind::device_io_error;
     if (byte == end_of_input) {
       if (!any_byte) return ErrorKind::input_past_end_of_file;
@@ -94,10 +118,14 @@ Result<LineRead> PosixConsole::read_piped_line(std::size_t max_length) {
       skip_line_feed_ = true;
       break;
     }
-    if (line.size() < max_length) line.push_back(static_cast<char>(byte));
+    line.push_back(static_cast<char>(byte));
+    if (line.size() == max_unended_line) {
+      input_ended_ = true;
+      return ErrorKind::input_past_end_of_file;
+    }
   }
   // A transcript of piped input reads like a typed session.
-  std::string echo = line;
+  std::string echo = output_terminal_ ? make_visible(line) : line;
   echo.append(line_break);
   if (const Status s = write(echo); s != ErrorKind::none) return s;
   return LineRead{std::move(line), false};
@@ -105,8 +133,13 @@ Result<LineRead> PosixConsole::read_piped_line(std::size_t max_length) {
 
 int PosixConsole::next_byte() {
   if (position_ == buffered_) {
-    const ssize_t n = read_some(input_fd_, buffer_);
-    if (n < 0) return read_error;
+    if (input_ended_) return end_of_input;
+    if (take_resumed()) return resumed_input;
+    ssize_t n = 0;
+    while ((n = ::read(input_fd_, buffer_.data(), buffer_.size())) < 0) {
+      if (errno != EINTR) return read_error;
+      if (take_resumed()) return resumed_input;
+    }
     if (n == 0) return end_of_input;
     buffered_ = static_cast<std::size_t>(n);
     position_ = 0;
@@ -119,8 +152,17 @@ Status PosixConsole::wait_for_key() {
   tcflush(input_fd_, TCIFLUSH);
   buffered_ = position_ = 0;
   const RawTerminalMode raw(input_fd_);
-  std::byte key{};
-  if (read_some(input_fd_, std::span<std::byte>(&key, 1)) < 0) return ErrorKind::device_io_error;
+  for (;;) {
+    const int byte = next_byte();
+    if (byte == read_error) return ErrorKind::device_io_error;
+    if (byte != resumed_input) break;  // a key, or a terminal that hung up
+    const std::string shown = std::string(line_break) + unfinished_line_;
+    if (const Status s = write(shown); s != ErrorKind::none) return s;
+  }
+  // The rest of the key (an arrow key sends three bytes) is not left for
+  // whatever reads the terminal next.
+  tcflush(input_fd_, TCIFLUSH);
+  buffered_ = position_ = 0;
   return ErrorKind::none;
 }
 

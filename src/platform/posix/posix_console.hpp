@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "platform/console.hpp"
 
@@ -22,10 +24,14 @@ class PosixConsole final : public Console {
   void write_diagnostic(std::string_view bytes) noexcept override;
 
  private:
-  Result<LineRead> edit_line(std::size_t max_length);
-  Result<LineRead> read_piped_line(std::size_t max_length);
-  // Next input byte, -1 at the end of input, -2 on a read error.
+  Result<LineRead> edit_line(std::string_view prompt, std::size_t max_length);
+  Result<LineRead> read_piped_line();
+  // Next input byte, -1 at the end of input, -2 on a read error, -3 when
+  // the tool was stopped and has resumed since the last byte.
   int next_byte();
+  // Keeps what the screen line shows behind the last line break, to show
+  // it again after a stop.
+  void remember(std::string_view bytes);
 
   int input_fd_;
   int output_fd_;
@@ -36,6 +42,8 @@ class PosixConsole final : public Console {
   std::size_t buffered_ = 0;
   std::size_t position_ = 0;
   bool skip_line_feed_ = false;  // the last line ended with CR
+  bool input_ended_ = false;     // a line ran on too long: no more input is read
+  std::string unfinished_line_;
 };
 
 }  // namespace velmext
