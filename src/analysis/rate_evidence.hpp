@@ -1,0 +1,19 @@
+// Which rate of a layout's pair the samples fit, judged as speech.
+#pragma once
+
+#include <array>
+
+#include "analysis/rate_features.hpp"
+
+namespace velmext::analysis {
+
+struct RateEvidence {
+  // Natural-log weight of the lower and the upper rate; both 0 without evidence.
+  std::array<double, 2> log_weight{};
+  bool evidence = false;
+};
+
+// `lower_rate` as given to rate_features; the upper rate is twice as fast.
+RateEvidence rate_evidence(const RateFeatures& features, double lower_rate);
+
+}  // namespace velmext::analysis

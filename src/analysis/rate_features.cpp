@@ -1,0 +1,128 @@
+#include "analysis/rate_features.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <complex>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include "analysis/fft.hpp"
+#include "analysis/frame_decoding.hpp"
+#include "analysis/syllable_rate.hpp"
+#include "analysis/window_pitch.hpp"
+
+namespace velmext::analysis {
+
+namespace {
+
+// Windows of about 46 ms at the faster rate of the pair. The entry offers up
+// to 32 candidate windows spread evenly over its length; the 8 loudest are
+// analysed, which skips pauses and is what bounds the cost of long entries.
+constexpr std::size_t candidate_windows = 32;
+constexpr std::size_t analysed_windows = 8;
+// A window whose autocorrelation reaches this at its period counts as voiced.
+constexpr double voiced_strength = 0.5;
+// Voice pitch searched from 60 to 500 Hz at either rate of the pair.
+constexpr double lowest_pitch = 60;
+constexpr double highest_pitch = 500;
+
+struct Window {
+  std::size_t start = 0;
+  double energy = 0;
+};
+
+double energy_of(std::span<const float> x) {
+  double sum = 0, square = 0;
+  for (const float v : x) {
+    sum += v;
+    square += static_cast<double>(v) * v;
+  }
+  return square - sum * sum / static_cast<double>(x.size());
+}
+
+// The energy-weighted median of (log period, energy) pairs.
+double median_period(std::vector<std::pair<double, double>> periods) {
+  std::sort(periods.begin(), periods.end());
+  double half = 0;
+  for (const auto& p : periods) half += p.second / 2;
+  for (const auto& p : periods) {
+    half -= p.second;
+    if (half <= 0) return std::exp2(p.first);
+  }
+  return std::exp2(periods.back().first);
+}
+
+}  // namespace
+
+RateFeatures rate_features(std::span<const std::byte> samples, Layout layout, double lower_rate) {
+  RateFeatures f;
+  f.syllables = syllable_rates(samples, layout, lower_rate);
+  const std::size_t frames = samples.size() / frame_bytes(layout);
+  const std::size_t n = lower_rate > 8000 ? 1024 : 512;
+  const std::size_t m = 2 * n;  // zero-padded, so the autocorrelation does not wrap
+  if (frames < n / 4) return f;
+  const std::size_t length = std::min(n, frames);
+  const std::size_t count = std::clamp<std::size_t>(frames / length, 1, candidate_windows);
+
+  std::vector<float> x(length);
+  std::vector<Window> windows(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    windows[i].start = count == 1 ? 0 : (frames - length) * i / (count - 1);
+    decode_frames(samples, layout, windows[i].start, x);
+    windows[i].energy = energy_of(x);
+  }
+  std::sort(windows.begin(), windows.end(),
+            [](const Window& a, const Window& b) { return a.energy > b.energy; });
+  windows.resize(std::min(count, analysed_windows));
+
+  std::vector<float> taper(length);
+  for (std::size_t t = 0; t < length; ++t)
+    taper[t] = static_cast<float>(0.5 - 0.5 * std::cos(2 * std::numbers::pi * (static_cast<double>(t) + 0.5) /
+                                                       static_cast<double>(length)));
+  std::vector<double> spectrum(n + 1, 0.0);
+  std::vector<float> padded(m, 0.0F), power(m, 0.0F), autocorrelation(n + 1);
+  std::vector<std::complex<float>> bins(n + 1), lags(n + 1);
+  std::vector<std::pair<double, double>> periods;  // log2 period, energy
+  double total_energy = 0, voiced_energy = 0;
+  const auto min_period = static_cast<std::size_t>(lower_rate / highest_pitch);
+  const auto max_period = static_cast<std::size_t>(std::ceil(2 * lower_rate / lowest_pitch));
+  for (const Window& w : windows) {
+    if (w.energy <= 0) continue;
+    decode_frames(samples, layout, w.start, x);
+    double mean = 0;
+    for (const float v : x) mean += v;
+    mean /= static_cast<double>(length);
+    for (std::size_t t = 0; t < length; ++t) padded[t] = static_cast<float>(x[t] - mean) * taper[t];
+    real_fft(padded, bins);
+    for (std::size_t k = 0; k <= n; ++k) {
+      const float p = std::norm(bins[k]);
+      spectrum[k] += p;
+      power[k] = p;
+      if (k > 0 && k < n) power[m - k] = p;
+    }
+    // The power spectrum is real and even, so its transform is the autocorrelation.
+    real_fft(power, lags);
+    for (std::size_t k = 0; k <= n; ++k) autocorrelation[k] = lags[k].real();
+    const WindowPitch pitch = find_pitch(autocorrelation, length, min_period, max_period);
+    total_energy += w.energy;
+    if (pitch.strength >= voiced_strength) {
+      voiced_energy += w.energy;
+      periods.emplace_back(std::log2(pitch.period), w.energy);
+    }
+  }
+  double all = 0;
+  for (std::size_t k = 1; k <= n; ++k) all += spectrum[k];
+  if (all <= 0) return f;
+  f.has_spectrum = true;
+  for (std::size_t j = 0; j < octave_bands; ++j) {
+    double band = 0;
+    for (std::size_t k = std::max<std::size_t>(m >> (j + 2), 1); k < (m >> (j + 1)); ++k) band += spectrum[k];
+    f.octave_db[j] = 10 * std::log10(std::max(band / all, 1e-9));
+  }
+  f.voiced_share = voiced_energy / total_energy;
+  if (!periods.empty()) f.pitch = 1 / median_period(std::move(periods));
+  return f;
+}
+
+}  // namespace velmext::analysis
