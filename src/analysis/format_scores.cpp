@@ -15,8 +15,8 @@ namespace {
 // An option below this share of the best one no longer fits.
 constexpr double fit_ratio = 0.25;
 // Below this layout weight (natural log, best at 0) a layout's rates are not
-// analysed: its formats get a share of at most about 1e-5 anyway.
-constexpr double negligible_log_weight = -12;
+// analysed: its formats get a share of at most about 0.25% anyway.
+constexpr double negligible_log_weight = -6;
 
 }  // namespace
 

@@ -13,7 +13,7 @@ namespace velmext::analysis {
 namespace {
 
 constexpr std::size_t block_bytes = 4096;
-constexpr std::size_t max_blocks = 32;
+constexpr std::size_t max_blocks = 16;
 
 // Sums over a sample sequence, kept apart for even and odd sample positions,
 // since a stereo reading pairs them into frames.
@@ -21,24 +21,38 @@ struct Moments {
   std::array<std::int64_t, 2> count{}, sum{}, square{}, step{}, step_count{}, skip{}, skip_count{};
   std::int64_t magnitude = 0;
 
+  // Acc is wide enough for one block's sums: int32 for bytes, int64 for words.
+  template <class Acc>
   void add(std::span<const std::int32_t> y) {
     const std::size_t n = y.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::int64_t v = y[i];
-      count[i & 1U] += 1;
-      sum[i & 1U] += v;
-      square[i & 1U] += v * v;
-      magnitude += v < 0 ? -v : v;
-    }
-    for (std::size_t i = 0; i + 1 < n; ++i) {
-      const std::int64_t d = y[i + 1] - y[i];
-      step[i & 1U] += d * d;
-      step_count[i & 1U] += 1;
-    }
-    for (std::size_t i = 0; i + 2 < n; ++i) {
-      const std::int64_t d = y[i + 2] - y[i];
-      skip[i & 1U] += d * d;
-      skip_count[i & 1U] += 1;
+    for (std::size_t p = 0; p < 2; ++p) {
+      Acc s = 0, q = 0, m = 0, d1 = 0, d2 = 0;
+      std::int64_t c = 0, n1 = 0, n2 = 0;
+      for (std::size_t i = p; i < n; i += 2) {
+        const Acc v = y[i];
+        ++c;
+        s += v;
+        q += v * v;
+        m += v < 0 ? -v : v;
+      }
+      for (std::size_t i = p; i + 1 < n; i += 2) {
+        const Acc d = y[i + 1] - y[i];
+        d1 += d * d;
+        ++n1;
+      }
+      for (std::size_t i = p; i + 2 < n; i += 2) {
+        const Acc d = y[i + 2] - y[i];
+        d2 += d * d;
+        ++n2;
+      }
+      count[p] += c;
+      sum[p] += s;
+      square[p] += q;
+      magnitude += m;
+      step[p] += d1;
+      step_count[p] += n1;
+      skip[p] += d2;
+      skip_count[p] += n2;
     }
   }
 };
@@ -118,7 +132,7 @@ double eight_bit_log_odds(const WidthStatistics& eight, const WidthStatistics& s
 constexpr double asymmetry_threshold = 0.35;
 constexpr double power_threshold = 0.45;
 constexpr double skip_margin = 0.1, skip_scale = 0.15;
-constexpr double channel_gain = 6;
+constexpr double channel_gain = 8;
 
 double fisher_z(double c) {
   const double clamped = std::clamp(c, -0.9995, 0.9995);
@@ -148,14 +162,14 @@ LayoutEvidence layout_evidence(std::span<const std::byte> samples) {
     seq.resize(block.length);
     for (std::size_t i = 0; i < block.length; ++i)
       seq[i] = std::to_integer<std::int32_t>(samples[block.offset + i]) - 128;
-    eight.add(seq);
+    eight.add<std::int32_t>(seq);  // 4096 * 255^2 fits
     seq.resize(block.length / 2);
     for (std::size_t i = 0; i < seq.size(); ++i) {
       const auto lo = std::to_integer<std::uint32_t>(samples[block.offset + 2 * i]);
       const auto hi = std::to_integer<std::uint32_t>(samples[block.offset + 2 * i + 1]);
       seq[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | hi << 8U));
     }
-    sixteen.add(seq);
+    sixteen.add<std::int64_t>(seq);
   }
   LayoutEvidence e;
   e.width[0] = summarise(eight, 128.0);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -76,13 +75,16 @@ RateFeatures rate_features(std::span<const std::byte> samples, Layout layout, do
             [](const Window& a, const Window& b) { return a.energy > b.energy; });
   windows.resize(std::min(count, analysed_windows));
 
-  std::vector<float> taper(length);
-  for (std::size_t t = 0; t < length; ++t)
-    taper[t] = static_cast<float>(0.5 - 0.5 * std::cos(2 * std::numbers::pi * (static_cast<double>(t) + 0.5) /
-                                                       static_cast<double>(length)));
+  // The pitch needs no more than the lower half of the band (up to 2.75 kHz
+  // at the lower rate), so the long windows take their autocorrelation from
+  // it alone, on every second lag: half the work.
+  const std::size_t d = n / 512;
+  const std::size_t q = m / d;
+  std::vector<float> taper(length), window_autocorrelation(length / (2 * d) + 2);
+  hann_window(taper, window_autocorrelation, d);
   std::vector<double> spectrum(n + 1, 0.0);
-  std::vector<float> padded(m, 0.0F), power(m, 0.0F), autocorrelation(n + 1);
-  std::vector<std::complex<float>> bins(n + 1), lags(n + 1);
+  std::vector<float> padded(m, 0.0F), power(q, 0.0F), autocorrelation(q / 2 + 1);
+  std::vector<std::complex<float>> bins(n + 1), lags(q / 2 + 1);
   std::vector<std::pair<double, double>> periods;  // log2 period, energy
   double total_energy = 0, voiced_energy = 0;
   const auto min_period = static_cast<std::size_t>(lower_rate / highest_pitch);
@@ -95,16 +97,17 @@ RateFeatures rate_features(std::span<const std::byte> samples, Layout layout, do
     mean /= static_cast<double>(length);
     for (std::size_t t = 0; t < length; ++t) padded[t] = static_cast<float>(x[t] - mean) * taper[t];
     real_fft(padded, bins);
-    for (std::size_t k = 0; k <= n; ++k) {
-      const float p = std::norm(bins[k]);
-      spectrum[k] += p;
-      power[k] = p;
-      if (k > 0 && k < n) power[m - k] = p;
+    for (std::size_t k = 0; k <= n; ++k) spectrum[k] += std::norm(bins[k]);
+    for (std::size_t k = 0; k <= q / 2; ++k) {
+      power[k] = std::norm(bins[k]);
+      if (k > 0 && k < q / 2) power[q - k] = power[k];
     }
     // The power spectrum is real and even, so its transform is the autocorrelation.
     real_fft(power, lags);
-    for (std::size_t k = 0; k <= n; ++k) autocorrelation[k] = lags[k].real();
-    const WindowPitch pitch = find_pitch(autocorrelation, length, min_period, max_period);
+    for (std::size_t k = 0; k <= q / 2; ++k) autocorrelation[k] = lags[k].real();
+    WindowPitch pitch =
+        find_pitch(autocorrelation, window_autocorrelation, min_period / d, max_period / d + 1);
+    pitch.period *= static_cast<double>(d);
     total_energy += w.energy;
     if (pitch.strength >= voiced_strength) {
       voiced_energy += w.energy;

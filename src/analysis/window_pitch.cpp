@@ -24,32 +24,47 @@ double hann_autocorrelation(double x) {
 
 }  // namespace
 
-WindowPitch find_pitch(std::span<const float> autocorrelation, std::size_t length, std::size_t min_period,
-                       std::size_t max_period) {
+WindowPitch find_pitch(std::span<const float> autocorrelation, std::span<const float> window_autocorrelation,
+                       std::size_t min_period, std::size_t max_period) {
   WindowPitch best;
-  if (autocorrelation.size() < 4 || autocorrelation[0] <= 0 || length == 0) return best;
+  if (autocorrelation.size() < 4 || autocorrelation[0] <= 0) return best;
   const double r0 = autocorrelation[0];
   const std::size_t first = std::max<std::size_t>(min_period, 2);
-  const std::size_t last = std::min({max_period, length / 2, autocorrelation.size() - 2});
+  const std::size_t last =
+      std::min({max_period, window_autocorrelation.size() - 2, autocorrelation.size() - 2});
+  if (first > last) return best;
   auto normalised = [&](std::size_t lag) {
-    const double taper = hann_autocorrelation(static_cast<double>(lag) / static_cast<double>(length));
-    return autocorrelation[lag] / r0 / std::max(1e-3, taper);
+    return autocorrelation[lag] / r0 / std::max(1e-3F, window_autocorrelation[lag]);
   };
+  double before = normalised(first - 1), here = normalised(first);
   double best_score = -1;
   for (std::size_t lag = first; lag <= last; ++lag) {
-    const double here = normalised(lag);
-    const double before = normalised(lag - 1), after = normalised(lag + 1);
-    if (here < before || here < after) continue;
-    const double score =
-        here - octave_cost * std::log2(static_cast<double>(lag) / static_cast<double>(first));
-    if (score <= best_score) continue;
-    best_score = score;
-    // The peak between samples, from a parabola through the three values.
-    const double curve = before - 2 * here + after;
-    const double shift = curve < 0 ? 0.5 * (before - after) / curve : 0.0;
-    best = {static_cast<double>(lag) + shift, here};
+    const double after = normalised(lag + 1);
+    if (here >= before && here >= after) {
+      const double score =
+          here - octave_cost * std::log2(static_cast<double>(lag) / static_cast<double>(first));
+      if (score > best_score) {
+        best_score = score;
+        // The peak between samples, from a parabola through the three values.
+        const double curve = before - 2 * here + after;
+        const double shift = curve < 0 ? 0.5 * (before - after) / curve : 0.0;
+        best = {static_cast<double>(lag) + shift, here};
+      }
+    }
+    before = here;
+    here = after;
   }
   return best;
+}
+
+void hann_window(std::span<float> taper, std::span<float> autocorrelation, std::size_t lag_step) {
+  const auto length = static_cast<double>(taper.size());
+  for (std::size_t t = 0; t < taper.size(); ++t)
+    taper[t] = static_cast<float>(
+        0.5 - 0.5 * std::cos(2 * std::numbers::pi * (static_cast<double>(t) + 0.5) / length));
+  for (std::size_t lag = 0; lag < autocorrelation.size(); ++lag)
+    autocorrelation[lag] =
+        static_cast<float>(hann_autocorrelation(static_cast<double>(lag * lag_step) / length));
 }
 
 }  // namespace velmext::analysis
