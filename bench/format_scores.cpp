@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "analysis/layout_evidence.hpp"
+#include "analysis/rate_evidence.hpp"
 #include "analysis/rate_features.hpp"
 #include "analysis/suggestion.hpp"
 #include "velm_reader.hpp"
@@ -28,7 +29,9 @@ void print_features(std::span<const std::byte> entry) {
   for (const Layout layout : {Layout::eight_mono, Layout::eight_stereo, Layout::sixteen_mono}) {
     const double rate = velmext::sample_formats[rows_of(layout).option_index[0]].sample_rate;
     const RateFeatures f = rate_features(entry, layout, rate);
-    std::printf("\tR pitch=%.5f voiced=%.2f syl=%.3f sylhi=%.3f oct=", f.pitch, f.voiced_share,
+    const RateEvidence r = rate_evidence(f, rate);
+    std::printf("\tR fit=%.2f lo=%.2f hi=%.2f", r.speech_fit, r.log_weight[0], r.log_weight[1]);
+    std::printf(" pitch=%.5f voiced=%.2f syl=%.3f sylhi=%.3f oct=", f.pitch, f.voiced_share,
                 f.syllables[0], f.syllables[1]);
     for (const double d : f.octave_db) std::printf("%.1f,", d);
   }

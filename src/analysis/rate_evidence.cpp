@@ -32,6 +32,12 @@ constexpr double octave_weight = 0.5;
 constexpr double typical_pitch = 140, pitch_spread_octaves = 0.7;
 constexpr double typical_syllable_rate = 5.2, syllable_spread_octaves = 0.35;
 constexpr double slowest_syllable_rate = 0.3;  // counts of zero are taken as this
+// Tones, chords, sweeps and noise fit speech at neither rate (their scores
+// run from about -12 to -500, speech's from 0 to about -15): they say nothing
+// about the rate. So each rate's weight is the speech score or this floor,
+// whichever is larger (smoothly), and sounds far below it weigh the rates
+// alike.
+constexpr double not_speech_score = -16;
 
 double log_gauss(double log2_ratio, double spread) {
   return -0.5 * (log2_ratio / spread) * (log2_ratio / spread);
@@ -71,6 +77,11 @@ RateEvidence rate_evidence(const RateFeatures& f, double lower_rate) {
       e.evidence = true;
     }
     e.log_weight[h] = score;
+  }
+  e.speech_fit = std::max(e.log_weight[0], e.log_weight[1]);
+  for (double& w : e.log_weight) {
+    const double high = std::max(w, not_speech_score);
+    w = high + std::log1p(std::exp(-std::abs(w - not_speech_score)));
   }
   const double best = std::max(e.log_weight[0], e.log_weight[1]);
   for (double& w : e.log_weight) w -= best;

@@ -11,6 +11,9 @@ struct RateEvidence {
   // Natural-log weight of the lower and the upper rate; both 0 without evidence.
   std::array<double, 2> log_weight{};
   bool evidence = false;
+  // How speech-like the sound is at the better rate: the natural-log score
+  // summed over the counts below, 0 for perfectly ordinary speech.
+  double speech_fit = 0;
 };
 
 // `lower_rate` as given to rate_features; the upper rate is twice as fast.
