@@ -1,6 +1,7 @@
 #include "analysis/rate_features.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <utility>
@@ -64,12 +65,29 @@ RateFeatures rate_features(std::span<const std::byte> samples, Layout layout, do
   const std::size_t length = std::min(n, frames);
   const std::size_t count = std::clamp<std::size_t>(frames / length, 1, candidate_windows);
 
+  // Of a stereo entry, the louder channel: mixing the two would comb-filter
+  // a delayed copy and overlay two different voices' pitches.
   std::vector<float> x(length);
   std::vector<Window> windows(count);
+  Channel channel = Channel::left;
+  const std::size_t channels = is_stereo(layout) ? 2 : 1;
+  std::array<double, 2> loudness{};
+  std::vector<double> right_energy(count);
   for (std::size_t i = 0; i < count; ++i) {
     windows[i].start = count == 1 ? 0 : (frames - length) * i / (count - 1);
-    decode_frames(samples, layout, windows[i].start, x);
-    windows[i].energy = energy_of(x);
+    for (std::size_t c = 0; c < channels; ++c) {
+      decode_frames(samples, layout, windows[i].start, x, c == 0 ? Channel::left : Channel::right);
+      const double e = energy_of(x);
+      loudness[c] += e;
+      if (c == 0)
+        windows[i].energy = e;
+      else
+        right_energy[i] = e;
+    }
+  }
+  if (loudness[1] > loudness[0]) {
+    channel = Channel::right;
+    for (std::size_t i = 0; i < count; ++i) windows[i].energy = right_energy[i];
   }
   std::sort(windows.begin(), windows.end(),
             [](const Window& a, const Window& b) { return a.energy > b.energy; });
@@ -91,7 +109,7 @@ RateFeatures rate_features(std::span<const std::byte> samples, Layout layout, do
   const auto max_period = static_cast<std::size_t>(std::ceil(2 * lower_rate / lowest_pitch));
   for (const Window& w : windows) {
     if (w.energy <= 0) continue;
-    decode_frames(samples, layout, w.start, x);
+    decode_frames(samples, layout, w.start, x, channel);
     double mean = 0;
     for (const float v : x) mean += v;
     mean /= static_cast<double>(length);
