@@ -66,7 +66,25 @@ void complex_fft(float* re, float* im, std::size_t n) {
     std::swap(re[i], re[j]);
     std::swap(im[i], im[j]);
   }
-  for (std::size_t h = 1; h < n; h <<= 1) {
+  // The first two spans in one pass, their twiddles being 1 and -i.
+  if (n >= 4) {
+    for (std::size_t s = 0; s < n; s += 4) {
+      const float r0 = re[s] + re[s + 1], i0 = im[s] + im[s + 1];
+      const float r1 = re[s] - re[s + 1], i1 = im[s] - im[s + 1];
+      const float r2 = re[s + 2] + re[s + 3], i2 = im[s + 2] + im[s + 3];
+      const float r3 = re[s + 2] - re[s + 3], i3 = im[s + 2] - im[s + 3];
+      re[s] = r0 + r2;
+      im[s] = i0 + i2;
+      re[s + 2] = r0 - r2;
+      im[s + 2] = i0 - i2;
+      // (r3 + i i3) * -i = i3 - i r3
+      re[s + 1] = r1 + i3;
+      im[s + 1] = i1 - r3;
+      re[s + 3] = r1 - i3;
+      im[s + 3] = i1 + r3;
+    }
+  }
+  for (std::size_t h = n >= 4 ? 4 : 1; h < n; h <<= 1) {
     const float* wr = t.span_cos.data() + h;
     const float* wi = t.span_sin.data() + h;
     for (std::size_t start = 0; start < n; start += 2 * h) {

@@ -31,9 +31,11 @@ struct FormatScores {
 };
 
 // Scores an entry's sample bytes. Entries of any length are fine: long ones
-// are sampled (at most 32 blocks of 4 KiB for the layout, 8 windows of about
-// 46 ms for the spectrum and pitch; the loudness envelope covers the first 2^20
-// frames), so the cost per entry has a ceiling.
+// are sampled, so the cost per entry has a ceiling. The layout statistics
+// read at most 16 blocks of 4 KiB spread evenly from the first byte to the
+// last; the spectrum and pitch come from the 6 loudest of up to 32 windows of
+// about 46 ms spread the same way; the loudness envelope for the syllable
+// count reads the first 2^20 frames (a minute and more) whole.
 FormatScores score_entry(std::span<const std::byte> samples);
 
 // The entry's own best fit; nullopt without evidence.

@@ -17,10 +17,11 @@ namespace velmext::analysis {
 namespace {
 
 // Windows of about 46 ms at the faster rate of the pair. The entry offers up
-// to 32 candidate windows spread evenly over its length; the 8 loudest are
-// analysed, which skips pauses and is what bounds the cost of long entries.
+// to 32 candidate windows spread evenly over its length; the 6 loudest are
+// analysed, which skips pauses and is what bounds the cost of long entries
+// (more windows hardly changed the results and cost time on short entries).
 constexpr std::size_t candidate_windows = 32;
-constexpr std::size_t analysed_windows = 8;
+constexpr std::size_t analysed_windows = 6;
 // A window whose autocorrelation reaches this at its period counts as voiced.
 constexpr double voiced_strength = 0.5;
 // Voice pitch searched from 60 to 500 Hz at either rate of the pair.
