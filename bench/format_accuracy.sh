@@ -4,7 +4,8 @@
 # table (true option by row, best fit by column) for speech entries of at
 # least 1 s and for all entries, the share right for the option and for the
 # layout (width and channels), and how often each pair of rows sharing a
-# layout is confused. Targets for speech of at least 1 s: 95% right option,
+# layout is confused; then the same shares for short speech and for sounds
+# other than speech. Targets for speech of at least 1 s: 95% right option,
 # 99% right layout. A benchmark, not a test.
 # Usage: bash bench/format_accuracy.sh [BUILD_DIR] [CORPUS_DIR]
 #   (after a release build; needs espeak-ng and sox when the corpus is missing)
@@ -45,15 +46,21 @@ awk -F'\t' '
   {
     t = $1; g = $3; k = kind[t, $2]; s = seconds[t, $2]
     for (pass = 1; pass <= 2; pass++) {
-      set = pass == 1 ? "all" : "speech"
-      if (set == "speech" && !(k == "speech" && s >= 1.0)) continue
+      set = pass == 1 ? "all" : k != "speech" ? "other" : s >= 1.0 ? "speech" : "short"
       c[set, t, g]++; n[set]++; rows[set, t]++
       if (g == t) right[set]++
       if (g != 0 && layout(g) == layout(t)) lay[set]++
     }
   }
+  function summary(set, title) {
+    printf "%s: right option %d of %d (%.1f%%), right layout %d (%.1f%%)\n", title, right[set], n[set],
+      100 * right[set] / n[set], lay[set], 100 * lay[set] / n[set]
+  }
   END {
     table("speech", "Speech entries of at least 1 s")
     table("all", "All entries (speech of every length, tones, sweeps, noise, chords)")
+    print ""
+    summary("short", "Speech under 1 s")
+    summary("other", "Tones, sweeps, noise and chords (their rate cannot be told)")
   }
 ' "$corpus/manifest.tsv" "$results"
