@@ -5,7 +5,7 @@
 # least 1 s and for all entries, the share right for the option and for the
 # layout (width and channels), and how often each pair of rows sharing a
 # layout is confused; then the same shares for short speech and for sounds
-# other than speech. Targets for speech of at least 1 s: 95% right option,
+# other than speech, and, when the corpus has them, for flite's voices. Targets for speech of at least 1 s: 95% right option,
 # 99% right layout. A benchmark, not a test.
 # Usage: bash bench/format_accuracy.sh [BUILD_DIR] [CORPUS_DIR]
 #   (after a release build; needs espeak-ng and sox when the corpus is missing)
@@ -46,13 +46,14 @@ awk -F'\t' '
   {
     t = $1; g = $3; k = kind[t, $2]; s = seconds[t, $2]
     for (pass = 1; pass <= 2; pass++) {
-      set = pass == 1 ? "all" : k != "speech" ? "other" : s >= 1.0 ? "speech" : "short"
+      set = pass == 1 ? "all" : k == "flite" ? (s >= 1.0 ? "flite" : "flite-short") : k != "speech" ? "other" : s >= 1.0 ? "speech" : "short"
       c[set, t, g]++; n[set]++; rows[set, t]++
       if (g == t) right[set]++
       if (g != 0 && layout(g) == layout(t)) lay[set]++
     }
   }
   function summary(set, title) {
+    if (n[set] == 0) return
     printf "%s: right option %d of %d (%.1f%%), right layout %d (%.1f%%)\n", title, right[set], n[set],
       100 * right[set] / n[set], lay[set], 100 * lay[set] / n[set]
   }
@@ -61,6 +62,10 @@ awk -F'\t' '
     table("all", "All entries (speech of every length, tones, sweeps, noise, chords)")
     print ""
     summary("short", "Speech under 1 s")
+    if (n["flite"] > 0) {
+      table("flite", "flite speech of at least 1 s (voices from recorded speakers)")
+      summary("flite-short", "flite speech under 1 s")
+    }
     summary("other", "Tones, sweeps, noise and chords (their rate cannot be told)")
   }
 ' "$corpus/manifest.tsv" "$results"

@@ -7,7 +7,7 @@
 # channels that differ: a delay, a pan, a pan with a delay, an echo, or two
 # different voices.
 #
-# Usage: bash bench/format_corpus.sh OUTDIR PACKER [SPEECH_COUNT]
+# Usage: bash bench/format_corpus.sh OUTDIR PACKER [SPEECH_COUNT]   (SPEECH_COUNT at most 126)
 #   PACKER is the built bench/velm_pack. Writes OUTDIR/OPTION_N.VLM (N = 1..7)
 #   and OUTDIR/manifest.tsv: option, archive, entry, kind, seconds, name.
 # Deterministic: the same tools give the same bytes on every run (sox -R).
@@ -64,6 +64,29 @@ voice_of() {  # INDEX -> voice name
   echo "$language${variant:++$variant}"
 }
 
+# The stereo form of source NAME (index I): a delay, a pan, a second voice
+# (the file OTHER, made only for that variant by the caller's OTHER_MAKER), a
+# pan with a delay, an echo, or a near-centre source with a short delay. Sets
+# `how`.
+make_stereo() {  # NAME I SECONDS OTHER_MAKER
+  local name=$1 i=$2 seconds=$3 delay
+  case $((i % 6)) in
+    0) delay=$(awk -v k="$((i / 6 % 5))" 'BEGIN {split("0.25 0.7 2 6 15", d, " "); printf "%.5f", d[k + 1] / 1000}')
+       sox -R "$src/$name.mono.wav" "$src/$name.stereo.wav" remix 1 1 delay 0 "$delay" trim 0 "$seconds"
+       how="delay $delay s" ;;
+    1) sox -R "$src/$name.mono.wav" "$src/$name.stereo.wav" remix 1v0.95 1v0.35; how="pan" ;;
+    2) "$4" "$src/other.wav"
+       sox -R -M "$src/$name.mono.wav" "$src/other.wav" "$src/$name.stereo.wav"
+       how="two voices" ;;
+    3) sox -R "$src/$name.mono.wav" "$src/$name.stereo.wav" remix 1v0.4 1v1.0 delay 0.0012 0 trim 0 "$seconds"
+       how="pan and delay" ;;
+    4) sox -R "$src/$name.mono.wav" "$src/$name.stereo.wav" remix 1v1 1v0.6 delay 0 0.03 trim 0 "$seconds"
+       how="echo" ;;
+    5) sox -R "$src/$name.mono.wav" "$src/$name.stereo.wav" remix 1v0.7 1v0.9 delay 0 0.00045 trim 0 "$seconds"
+       how="near-centre with delay" ;;
+  esac
+}
+
 for ((i = 0; i < speech_count; i++)); do
   language=${languages[$((i % ${#languages[@]}))]}
   voice=$(voice_of "$i")
@@ -74,25 +97,44 @@ for ((i = 0; i < speech_count; i++)); do
   skip=$(awk -v k="$((i % 4))" 'BEGIN {printf "%.2f", 0.35 * k}')
   name=speech$i
   speak "$src/$name.mono.wav" "$voice" "$pitch" "$speed" "$language" "$seconds" "$skip" "$level"
-  case $((i % 6)) in
-    0) delay=$(awk -v k="$((i / 6 % 5))" 'BEGIN {split("0.25 0.7 2 6 15", d, " "); printf "%.5f", d[k + 1] / 1000}')
-       sox -R "$src/$name.mono.wav" "$src/$name.stereo.wav" remix 1 1 delay 0 "$delay" trim 0 "$seconds"
-       how="delay $delay s" ;;
-    1) sox -R "$src/$name.mono.wav" "$src/$name.stereo.wav" remix 1v0.95 1v0.35; how="pan" ;;
-    2) other=$((i * 11 + 5))
-       speak "$src/other.wav" "$(voice_of "$other")" "${pitches[$((other % ${#pitches[@]}))]}" 160 \
-         "${languages[$((other % ${#languages[@]}))]}" "$seconds" 0 "$level"
-       sox -R -M "$src/$name.mono.wav" "$src/other.wav" "$src/$name.stereo.wav"
-       how="two voices" ;;
-    3) sox -R "$src/$name.mono.wav" "$src/$name.stereo.wav" remix 1v0.4 1v1.0 delay 0.0012 0 trim 0 "$seconds"
-       how="pan and delay" ;;
-    4) sox -R "$src/$name.mono.wav" "$src/$name.stereo.wav" remix 1v1 1v0.6 delay 0 0.03 trim 0 "$seconds"
-       how="echo" ;;
-    5) sox -R "$src/$name.mono.wav" "$src/$name.stereo.wav" remix 1v0.7 1v0.9 delay 0 0.00045 trim 0 "$seconds"
-       how="near-centre with delay" ;;
-  esac
+  other=$((i * 11 + 5))
+  second_voice() {
+    speak "$1" "$(voice_of "$other")" "${pitches[$((other % ${#pitches[@]}))]}" 160 \
+      "${languages[$((other % ${#languages[@]}))]}" "$seconds" 0 "$level"
+  }
+  make_stereo "$name" "$i" "$seconds" second_voice
   entries+=("speech $seconds $name:$voice,p$pitch,s$speed,$how")
 done
+
+# A second speech source when flite is installed (Debian: flite): its voices
+# come from recordings of real speakers and are duller than espeak-ng's, so
+# their entries (kind "flite") show how far the analysis carries beyond the
+# one synthesiser. At most 254 entries fit an archive: 126 + 60 + 18.
+flite_voices=(awb rms slt kal16)
+flite_pitches=(0 90 110 140 170 210)
+flite_stretches=(0.8 0.9 1.0 1.15 1.3)
+flite_text="${text[en]} ${text[en-us]} ${text[en]}"
+flite_say() {  # OUT VOICE PITCH STRETCH SECONDS SKIP LEVEL
+  local args=(-voice "$2" --setf duration_stretch="$4")
+  [ "$3" != 0 ] && args+=(--setf int_f0_target_mean="$3")
+  flite "${args[@]}" -t "$flite_text" -o "$src/tmp.wav"
+  sox -R "$src/tmp.wav" -r 22050 -c 1 "$1" silence 1 0.02 -40d trim "$6" "$5" gain -n "$7"
+}
+if command -v flite >/dev/null; then
+  for ((i = 0; i < 60; i++)); do
+    voice=${flite_voices[$((i % ${#flite_voices[@]}))]}
+    pitch=${flite_pitches[$((i * 5 % ${#flite_pitches[@]}))]}
+    stretch=${flite_stretches[$((i * 3 % ${#flite_stretches[@]}))]}
+    seconds=${lengths[$((i * 7 % ${#lengths[@]}))]}
+    level=${levels[$((i % ${#levels[@]}))]}
+    skip=$(awk -v k="$((i % 4))" 'BEGIN {printf "%.2f", 0.35 * k}')
+    name=flite$i
+    flite_say "$src/$name.mono.wav" "$voice" "$pitch" "$stretch" "$seconds" "$skip" "$level"
+    second_flite() { flite_say "$1" "${flite_voices[$(((i + 1) % 4))]}" 0 1.0 "$seconds" 0 "$level"; }
+    make_stereo "$name" "$i" "$seconds" second_flite
+    entries+=("flite $seconds $name:$voice,f0 $pitch,stretch $stretch,$how")
+  done
+fi
 
 # Other sounds: mono and stereo made by sox from a description.
 other_sound() {  # NAME KIND SECONDS LEVEL LEFT_SYNTH [RIGHT_SYNTH]

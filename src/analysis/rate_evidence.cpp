@@ -13,23 +13,34 @@ namespace {
 // therefore scored by how ordinary speech would look at it, on three counts,
 // each a Gaussian on a logarithmic scale around what speech usually shows:
 //
-// 1. Long-term spectrum. Speech puts most of its energy in the octaves around
-//    500 Hz and 1 kHz (the first formants), some 7 to 10 dB less in each of
-//    the octaves up to 5.5 kHz, little above (fricatives only), and falls
-//    steeply below 170 Hz, where only the lowest voices' fundamentals lie.
-//    The levels below are each octave's share of the energy, in dB, with the
-//    spread seen between voices. Neighbouring octaves move together (a
-//    brighter voice raises them all), so the octaves count half each.
+// 1. Long-term spectrum: each octave's share of the energy, in dB, against
+//    the long-term spectra of two kinds of voice, whichever fits better.
+//    Bright voices (formant synthesis such as espeak-ng's) put most energy in
+//    the octaves around 500 Hz and 1 kHz and keep much of it up to 5.5 kHz;
+//    dull ones (flite's voices, made from recordings of real speakers, and
+//    most recorded speech) peak an octave lower, around 250 to 500 Hz, and
+//    fall some 6 to 10 dB per octave above. Both fall steeply below 90 Hz,
+//    where no voice's fundamental lies. A bright voice at one rate looks much
+//    like a dull one at half the rate, which is why the spectrum alone cannot
+//    decide and the two other counts weigh in. Neighbouring octaves move
+//    together, so each counts 0.7. The levels and spreads are the means and
+//    spreads of the two synthesisers' voices in the accuracy corpus.
 // 2. Pitch: voices centre near 140 Hz (men about 100, women about 200), with
-//    a spread of 0.7 octave.
+//    a spread of 0.8 octave.
 // 3. Syllable rate: about 5 per second, spread 0.35 octave (slow to fast
 //    talkers).
 //
 // Octave i runs from 11025 / 2^(i+1) to 11025 / 2^i Hz.
-constexpr std::array<double, 8> speech_octave_db{-28, -15, -12, -5, -4.5, -10.5, -21, -37};
-constexpr std::array<double, 8> speech_octave_spread_db{6, 4, 3.5, 3.5, 3, 5, 9, 11};
-constexpr double octave_weight = 0.5;
-constexpr double typical_pitch = 140, pitch_spread_octaves = 0.7;
+struct VoiceKind {
+  std::array<double, 8> octave_db;
+  std::array<double, 8> spread_db;
+};
+constexpr std::array<VoiceKind, 2> voice_kinds{{
+    {{-29.5, -15.5, -12.5, -5, -5, -11, -22, -38.5}, {5, 4.5, 4, 4.5, 2, 5, 10, 11.5}},  // bright
+    {{-32, -26.5, -21.5, -15.5, -6.5, -4.5, -9, -33}, {5, 3, 4, 4.5, 4, 3.5, 4.5, 8}},   // dull
+}};
+constexpr double octave_weight = 0.7;
+constexpr double typical_pitch = 140, pitch_spread_octaves = 0.8;
 constexpr double typical_syllable_rate = 5.2, syllable_spread_octaves = 0.35;
 constexpr double slowest_syllable_rate = 0.3;  // counts of zero are taken as this
 // Tones, chords, sweeps and noise fit speech at neither rate (their scores
@@ -38,6 +49,12 @@ constexpr double slowest_syllable_rate = 0.3;  // counts of zero are taken as th
 // whichever is larger (smoothly), and sounds far below it weigh the rates
 // alike.
 constexpr double not_speech_score = -16;
+
+// log(e^a + e^b) without overflow.
+double log_add(double a, double b) {
+  const double high = std::max(a, b);
+  return high + std::log1p(std::exp(-std::abs(a - b)));
+}
 
 double log_gauss(double log2_ratio, double spread) {
   return -0.5 * (log2_ratio / spread) * (log2_ratio / spread);
@@ -60,11 +77,18 @@ RateEvidence rate_evidence(const RateFeatures& f, double lower_rate) {
     double score = 0;
     if (f.has_spectrum) {
       // The same measured octaves at both rates: those that the lower rate
-      // still maps into the table.
-      for (std::size_t j = 0; j + lower_shift < speech_octave_db.size() && j < f.octave_db.size(); ++j) {
-        const double gap = f.octave_db[j] - speech_octave_db[j + shift];
-        score += octave_weight * log_gauss(gap, speech_octave_spread_db[j + shift]);
+      // still maps into the tables. Either kind of voice may be speaking,
+      // with even odds.
+      double spectrum = 0;
+      for (std::size_t v = 0; v < voice_kinds.size(); ++v) {
+        double fit = std::log(0.5);
+        for (std::size_t j = 0; j + lower_shift < 8 && j < f.octave_db.size(); ++j) {
+          const double gap = f.octave_db[j] - voice_kinds[v].octave_db[j + shift];
+          fit += octave_weight * log_gauss(gap, voice_kinds[v].spread_db[j + shift]);
+        }
+        spectrum = v == 0 ? fit : log_add(spectrum, fit);
       }
+      score += spectrum;
       e.evidence = true;
     }
     if (f.pitch > 0) {
@@ -79,10 +103,7 @@ RateEvidence rate_evidence(const RateFeatures& f, double lower_rate) {
     e.log_weight[h] = score;
   }
   e.speech_fit = std::max(e.log_weight[0], e.log_weight[1]);
-  for (double& w : e.log_weight) {
-    const double high = std::max(w, not_speech_score);
-    w = high + std::log1p(std::exp(-std::abs(w - not_speech_score)));
-  }
+  for (double& w : e.log_weight) w = log_add(w, not_speech_score);
   const double best = std::max(e.log_weight[0], e.log_weight[1]);
   for (double& w : e.log_weight) w -= best;
   return e;
