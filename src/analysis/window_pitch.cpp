@@ -10,8 +10,10 @@ namespace {
 
 // A periodic signal correlates as well with its period's multiples as with the
 // period itself; among lags that fit about as well, the shortest is taken, by
-// this much less credit per octave of lag.
-constexpr double octave_cost = 0.05;
+// this much less credit per octave of lag. Kept small: a larger preference
+// took the second or fourth harmonic of very low voices (60 to 70 Hz) for
+// their pitch.
+constexpr double octave_cost = 0.01;
 
 // The Hann window's own autocorrelation at lag x (a fraction of its length),
 // over its value at 0: dividing by it undoes the window's taper, so a
