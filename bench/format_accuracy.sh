@@ -29,7 +29,7 @@ done >"$results"
 awk -F'\t' '
   function layout(o) { return (o == 1 || o == 4) ? "8m" : (o == 2 || o == 5) ? "8s" : (o == 3 || o == 6) ? "16m" : "16s" }
   function table(set, title,   t, g, line) {
-    printf "\n%s: %d entries (rows: true option, columns: best fit; 0 = no evidence)\n", title, n[set]
+    printf "\n%s: %d entries (rows: true option, columns: top-ranked option; 0 = no evidence)\n", title, n[set]
     printf "      0     1     2     3     4     5     6     7\n"
     for (t = 1; t <= 7; t++) {
       line = sprintf("%d:", t)

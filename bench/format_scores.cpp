@@ -1,11 +1,13 @@
 // Prints what the format analysis concludes for every entry of the archives
 // given, one tab-separated line per entry: archive, entry number, length,
-// best option (0 without evidence), then the shares of options 1 to 7.
+// top-ranked option (0 without evidence), own best fit (- when none stands
+// out), then the shares of options 1 to 7.
 // With --features, what it measured as well. Then, per archive, the
 // suggestion for it as a whole.
 //   format_scores [--features] ARCHIVE...
 #include "analysis/format_scores.hpp"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -31,8 +33,8 @@ void print_features(std::span<const std::byte> entry) {
     const RateFeatures f = rate_features(entry, layout, rate);
     const RateEvidence r = rate_evidence(f, rate);
     std::printf("\tR fit=%.2f lo=%.2f hi=%.2f", r.speech_fit, r.log_weight[0], r.log_weight[1]);
-    std::printf(" pitch=%.5f voiced=%.2f syl=%.3f sylhi=%.3f oct=", f.pitch, f.voiced_share,
-                f.syllables[0], f.syllables[1]);
+    std::printf(" pitch=%.5f voiced=%.2f syl=%.3f sylhi=%.3f oct=", f.pitch, f.voiced_share, f.syllables[0],
+                f.syllables[1]);
     for (const double d : f.octave_db) std::printf("%.1f,", d);
   }
 }
@@ -57,8 +59,12 @@ int main(int argc, char** argv) {
       const auto entry = archive->entries[k];
       const FormatScores s = score_entry(entry);
       all.push_back(s);
+      // The top-ranked option (0 without evidence) and the entry's own best
+      // fit, which is unset ('-') when no option stands out.
+      const auto top = std::max_element(s.share.begin(), s.share.end()) - s.share.begin();
       const auto best = best_fit(s);
-      std::printf("%s\t%zu\t%zu\t%c", argv[a], k + 1, entry.size(), best ? best->digit() : '0');
+      std::printf("%s\t%zu\t%zu\t%c\t%c", argv[a], k + 1, entry.size(),
+                  s.evidence ? static_cast<char>('1' + top) : '0', best ? best->digit() : '-');
       for (const double v : s.share) std::printf("\t%.4f", v);
       if (features) print_features(entry);
       std::printf("\n");

@@ -14,6 +14,9 @@ namespace {
 
 // An option below this share of the best one no longer fits.
 constexpr double fit_ratio = 0.25;
+// An entry's best fit stands out when its share is at least this many times
+// the second best.
+constexpr double decisive_ratio = 2;
 // Below this layout weight (natural log, best at 0) a layout's rates are not
 // analysed: its formats get a share of at most about 0.25% anyway.
 constexpr double negligible_log_weight = -6;
@@ -52,6 +55,10 @@ FormatScores score_entry(std::span<const std::byte> samples) {
 std::optional<OptionCode> best_fit(const FormatScores& scores) {
   if (!scores.evidence) return std::nullopt;
   const auto best = std::max_element(scores.share.begin(), scores.share.end()) - scores.share.begin();
+  double second = 0;
+  for (std::size_t i = 0; i < scores.share.size(); ++i)
+    if (static_cast<std::ptrdiff_t>(i) != best) second = std::max(second, scores.share[i]);
+  if (scores.share[static_cast<std::size_t>(best)] < decisive_ratio * second) return std::nullopt;
   return OptionCode::from_char(static_cast<char>('1' + best));
 }
 

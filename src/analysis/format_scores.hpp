@@ -38,7 +38,9 @@ struct FormatScores {
 // count reads the first 2^20 frames (a minute and more) whole.
 FormatScores score_entry(std::span<const std::byte> samples);
 
-// The entry's own best fit; nullopt without evidence.
+// The entry's own best fit: nullopt without evidence, and when no format
+// stands out (the best share under twice the second best), as for a tone,
+// which fits both rates of its layout alike.
 std::optional<OptionCode> best_fit(const FormatScores& scores);
 
 // Whether the entry fits `code`: true unless its bytes clearly speak against

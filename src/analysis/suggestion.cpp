@@ -35,10 +35,13 @@ Suggestion suggest_format(std::span<const FormatScores> entries) {
   s.best = code_at(order[0]);
   s.runner_up = code_at(order[1]);
 
-  double agreeing = 0;
-  for (std::size_t k = 0; k < entries.size(); ++k)
-    if (entries[k].evidence && s.entry_best[k] == s.best) agreeing += static_cast<double>(entries[k].length);
-  const double agreement = agreeing / weight;
+  double agreeing = 0, decided = 0;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    if (!s.entry_best[k]) continue;
+    decided += static_cast<double>(entries[k].length);
+    if (s.entry_best[k] == s.best) agreeing += static_cast<double>(entries[k].length);
+  }
+  const double agreement = decided > 0 ? agreeing / decided : 0;
   const double margin = s.share[order[1]] > 0 ? s.share[order[0]] / s.share[order[1]] : high_margin;
   if (weight < least_bytes) {
     s.confidence = Confidence::low;

@@ -126,6 +126,7 @@ TEST_P(Tone, FitsBothRatesOfItsLayoutOnly) {
   const double rate = sample_format_for(code(c.option)).sample_rate;
   const FormatScores s = score(as_option(c.option, testing::sine_tone(c.hz, 2, rate, 0.5)));
   ASSERT_TRUE(s.evidence);
+  EXPECT_EQ(best_fit(s), std::nullopt);
   const std::string layout = std::string(1, c.option) + other_rate_of_layout(c.option);
   for (const SampleFormat& f : sample_formats)
     EXPECT_EQ(fits(s, code(f.option_code)), layout.find(f.option_code) != std::string::npos)

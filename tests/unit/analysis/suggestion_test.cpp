@@ -90,12 +90,19 @@ INSTANTIATE_TEST_SUITE_P(
                     '5',
                     Confidence::high,
                     "252"},
+        // Entries that fit two formats about alike have no best fit of their own.
         SuggestCase{"EvenSplitIsLow",
                     {entry('3', 20000, 0.6, '6'), entry('6', 20000, 0.6, '3')},
                     '3',
                     '6',
                     Confidence::low,
-                    "36"},
+                    "--"},
+        SuggestCase{"UndecidedEntriesDoNotDisagree",
+                    {entry('1', 30000, 0.9, '4'), entry('1', 20000, 0.55, '4'), entry('4', 20000, 0.6, '1')},
+                    '1',
+                    '4',
+                    Confidence::medium,
+                    "1--"},
         SuggestCase{"TooFewBytesIsLow", {entry('7', 3000, 0.99)}, '7', '1', Confidence::low, "7"}),
     velmext::testing::CaseName{});
 
