@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# How often the sample-format analysis names the right option, on a corpus of
-# archives of known format (bench/format_corpus.sh). Prints the 7x7 confusion
-# table (true option by row, best fit by column) for speech entries of at
-# least 1 s and for all entries, the share right for the option and for the
-# layout (width and channels), and how often each pair of rows sharing a
-# layout is confused; then the same shares for short speech and for sounds
-# other than speech, and, when the corpus has them, for flite's voices. Targets for speech of at least 1 s: 95% right option,
-# 99% right layout. A benchmark, not a test.
+# How often the sample-format analysis names the right option, on a corpus
+# of archives of known format (bench/format_corpus.sh). Prints the 7x7
+# confusion table (true option by row, top-ranked option by column) for
+# speech entries of at least 1 s and for all entries, the share right for the
+# option and for the layout (width and channels), and how often each pair of
+# rows sharing a layout is confused; then the same shares for short speech
+# and for sounds other than speech, and, when the corpus has them, tables for
+# flite's and festival's voices. Targets for espeak-ng speech of at least
+# 1 s: 95% right option, 99% right layout. A benchmark, not a test.
 # Usage: bash bench/format_accuracy.sh [BUILD_DIR] [CORPUS_DIR]
 #   (after a release build; needs espeak-ng and sox when the corpus is missing)
 set -euo pipefail
@@ -46,7 +47,8 @@ awk -F'\t' '
   {
     t = $1; g = $3; k = kind[t, $2]; s = seconds[t, $2]
     for (pass = 1; pass <= 2; pass++) {
-      set = pass == 1 ? "all" : k == "flite" ? (s >= 1.0 ? "flite" : "flite-short") : k != "speech" ? "other" : s >= 1.0 ? "speech" : "short"
+      voice = k == "speech" || k == "flite" || k == "festival"
+      set = pass == 1 ? "all" : !voice ? "other" : s >= 1.0 ? k : k "-short"
       c[set, t, g]++; n[set]++; rows[set, t]++
       if (g == t) right[set]++
       if (g != 0 && layout(g) == layout(t)) lay[set]++
@@ -61,11 +63,11 @@ awk -F'\t' '
     table("speech", "Speech entries of at least 1 s")
     table("all", "All entries (speech of every length, tones, sweeps, noise, chords)")
     print ""
-    summary("short", "Speech under 1 s")
-    if (n["flite"] > 0) {
-      table("flite", "flite speech of at least 1 s (voices from recorded speakers)")
-      summary("flite-short", "flite speech under 1 s")
-    }
+    summary("speech-short", "Speech under 1 s")
+    if (n["flite"] > 0) table("flite", "flite speech of at least 1 s (voices from recorded speakers)")
+    summary("flite-short", "flite speech under 1 s")
+    if (n["festival"] > 0) table("festival", "festival speech of at least 1 s (diphones and a trained voice)")
+    summary("festival-short", "festival speech under 1 s")
     summary("other", "Tones, sweeps, noise and chords (their rate cannot be told)")
   }
 ' "$corpus/manifest.tsv" "$results"

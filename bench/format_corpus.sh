@@ -106,10 +106,12 @@ for ((i = 0; i < speech_count; i++)); do
   entries+=("speech $seconds $name:$voice,p$pitch,s$speed,$how")
 done
 
-# A second speech source when flite is installed (Debian: flite): its voices
-# come from recordings of real speakers and are duller than espeak-ng's, so
-# their entries (kind "flite") show how far the analysis carries beyond the
-# one synthesiser. At most 254 entries fit an archive: 126 + 60 + 18.
+# Two more speech sources when installed, to show how far the analysis
+# carries beyond one synthesiser. flite (Debian: flite): voices made from
+# recordings of real speakers, duller than espeak-ng's; kind "flite".
+# festival (Debian: festival festvox-kallpc16k festvox-us-slt-hts): a voice
+# joined from recorded diphones and a trained female one, shifted in pitch by
+# sox; kind "festival". At most 254 entries fit an archive: 126 + 60 + 40 + 18.
 flite_voices=(awb rms slt kal16)
 flite_pitches=(0 90 110 140 170 210)
 flite_stretches=(0.8 0.9 1.0 1.15 1.3)
@@ -133,6 +135,31 @@ if command -v flite >/dev/null; then
     second_flite() { flite_say "$1" "${flite_voices[$(((i + 1) % 4))]}" 0 1.0 "$seconds" 0 "$level"; }
     make_stereo "$name" "$i" "$seconds" second_flite
     entries+=("flite $seconds $name:$voice,f0 $pitch,stretch $stretch,$how")
+  done
+fi
+
+festival_voices=(kal_diphone cmu_us_slt_arctic_hts)
+festival_shifts=(0 -200 200 400)  # cents
+festival_stretches=(0.85 1.0 1.2)
+festival_say() {  # OUT VOICE SHIFT STRETCH SECONDS SKIP LEVEL
+  printf '%s\n' "$flite_text" >"$src/text.txt"
+  text2wave -eval "(voice_$2)" -eval "(Parameter.set 'Duration_Stretch $4)" "$src/text.txt" -o "$src/tmp.wav"
+  sox -R "$src/tmp.wav" -r 22050 -c 1 "$1" silence 1 0.02 -40d trim "$6" "$5" pitch "$3" gain -n "$7"
+}
+if command -v text2wave >/dev/null && [ -d /usr/share/festival/voices/english/kal_diphone ] &&
+   [ -d /usr/share/festival/voices/us/cmu_us_slt_arctic_hts ]; then
+  for ((i = 0; i < 40; i++)); do
+    voice=${festival_voices[$((i % ${#festival_voices[@]}))]}
+    shift=${festival_shifts[$((i * 3 % ${#festival_shifts[@]}))]}
+    stretch=${festival_stretches[$((i % ${#festival_stretches[@]}))]}
+    seconds=${lengths[$((i * 5 % ${#lengths[@]}))]}
+    level=${levels[$((i % ${#levels[@]}))]}
+    skip=$(awk -v k="$((i % 4))" 'BEGIN {printf "%.2f", 0.35 * k}')
+    name=festival$i
+    festival_say "$src/$name.mono.wav" "$voice" "$shift" "$stretch" "$seconds" "$skip" "$level"
+    second_festival() { festival_say "$1" "${festival_voices[$(((i + 1) % 2))]}" 0 1.0 "$seconds" 0 "$level"; }
+    make_stereo "$name" "$i" "$seconds" second_festival
+    entries+=("festival $seconds $name:$voice,shift $shift,stretch $stretch,$how")
   done
 fi
 
