@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <tuple>
 
 #include "analysis/layout.hpp"
 #include "analysis/layout_evidence.hpp"
@@ -9,6 +11,8 @@
 #include "analysis/rate_features.hpp"
 
 namespace velmext::analysis {
+
+static_assert(option_count == std::tuple_size_v<decltype(FormatScores::share)>);
 
 namespace {
 

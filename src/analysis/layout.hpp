@@ -53,4 +53,16 @@ constexpr LayoutRows rows_of(Layout layout) {
   return rows;
 }
 
+constexpr bool every_layout_has_one_or_two_rows() {
+  std::size_t total = 0;
+  for (std::size_t l = 0; l < layout_count; ++l) {
+    std::size_t n = 0;
+    for (const SampleFormat& f : sample_formats) n += layout_of(f) == static_cast<Layout>(l) ? 1U : 0U;
+    if (n < 1 || n > 2) return false;
+    total += n;
+  }
+  return total == sample_formats.size();
+}
+static_assert(every_layout_has_one_or_two_rows(), "the analysis judges one or two rates per layout");
+
 }  // namespace velmext::analysis

@@ -90,6 +90,7 @@ WidthStatistics summarise(const Moments& m, double full_scale) {
   const double same0 = correlation(var[0], var[0], 0, ratio(m.skip[0], m.skip_count[0]));
   const double same1 = correlation(var[1], var[1], 0, ratio(m.skip[1], m.skip_count[1]));
   s.same_channel = (same0 + same1) / 2;
+  // One position silent and the other not: as unequal as powers get.
   s.power_ratio = var[0] > 0 && var[1] > 0 ? std::abs(std::log(var[0] / var[1])) : 10.0;
   return s;
 }
@@ -162,7 +163,7 @@ LayoutEvidence layout_evidence(std::span<const std::byte> samples) {
     seq.resize(block.length);
     for (std::size_t i = 0; i < block.length; ++i)
       seq[i] = std::to_integer<std::int32_t>(samples[block.offset + i]) - 128;
-    eight.add<std::int32_t>(seq);  // 4096 * 255^2 fits
+    eight.add<std::int32_t>(seq);  // 2048 squared steps of at most 255^2 per position fit
     seq.resize(block.length / 2);
     for (std::size_t i = 0; i < seq.size(); ++i) {
       const auto lo = std::to_integer<std::uint32_t>(samples[block.offset + 2 * i]);
@@ -183,6 +184,8 @@ LayoutEvidence layout_evidence(std::span<const std::byte> samples) {
   const double eight_bit = bounded(eight_bit_log_odds(e.width[0], e.width[1]));
   const std::array<double, 2> stereo{bounded(stereo_log_odds(e.width[0])),
                                      bounded(stereo_log_odds(e.width[1]))};
+  // Half the width's and half the channels' log-odds each way, so that two
+  // layouts differing in one of them differ by its full log-odds.
   e.log_weight[index_of(Layout::eight_mono)] = (eight_bit - stereo[0]) / 2;
   e.log_weight[index_of(Layout::eight_stereo)] = (eight_bit + stereo[0]) / 2;
   e.log_weight[index_of(Layout::sixteen_mono)] = (-eight_bit - stereo[1]) / 2;

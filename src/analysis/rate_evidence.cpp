@@ -1,7 +1,9 @@
 #include "analysis/rate_evidence.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstddef>
 
 namespace velmext::analysis {
 
@@ -82,7 +84,8 @@ RateEvidence rate_evidence(const RateFeatures& f, double lower_rate) {
       double spectrum = 0;
       for (std::size_t v = 0; v < voice_kinds.size(); ++v) {
         double fit = std::log(0.5);
-        for (std::size_t j = 0; j + lower_shift < 8 && j < f.octave_db.size(); ++j) {
+        const std::size_t octaves = voice_kinds[v].octave_db.size();
+        for (std::size_t j = 0; j + lower_shift < octaves && j < f.octave_db.size(); ++j) {
           const double gap = f.octave_db[j] - voice_kinds[v].octave_db[j + shift];
           fit += octave_weight * log_gauss(gap, voice_kinds[v].spread_db[j + shift]);
         }

@@ -12,7 +12,8 @@ struct RateEvidence {
   std::array<double, 2> log_weight{};
   bool evidence = false;
   // How speech-like the sound is at the better rate: the natural-log score
-  // summed over the counts below, 0 for perfectly ordinary speech.
+  // summed over the counts (see rate_evidence.cpp), near 0 for ordinary
+  // speech, -16 and below for sounds that are no speech.
   double speech_fit = 0;
 };
 

@@ -54,6 +54,40 @@ double median_period(std::vector<std::pair<double, double>> periods) {
   return std::exp2(periods.back().first);
 }
 
+struct Chosen {
+  std::vector<Window> windows;
+  Channel channel = Channel::left;
+};
+
+// The loudest windows of `length` frames among up to candidate_windows spread
+// evenly over the entry. Of a stereo entry, the louder channel is read:
+// mixing the two would comb-filter a delayed copy and overlay two different
+// voices' pitches.
+Chosen loudest_windows(std::span<const std::byte> samples, Layout layout, std::size_t frames,
+                       std::size_t length) {
+  const std::size_t count = std::clamp<std::size_t>(frames / length, 1, candidate_windows);
+  const std::size_t channels = is_stereo(layout) ? 2 : 1;
+  std::array<std::vector<Window>, 2> per_channel;
+  std::array<double, 2> loudness{};
+  std::vector<float> x(length);
+  for (std::size_t c = 0; c < channels; ++c) {
+    per_channel[c].resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      Window& w = per_channel[c][i];
+      w.start = count == 1 ? 0 : (frames - length) * i / (count - 1);
+      decode_frames(samples, layout, w.start, x, c == 0 ? Channel::left : Channel::right);
+      w.energy = energy_of(x);
+      loudness[c] += w.energy;
+    }
+  }
+  const std::size_t louder = channels == 2 && loudness[1] > loudness[0] ? 1 : 0;
+  Chosen chosen{std::move(per_channel[louder]), louder == 1 ? Channel::right : Channel::left};
+  std::sort(chosen.windows.begin(), chosen.windows.end(),
+            [](const Window& a, const Window& b) { return a.energy > b.energy; });
+  chosen.windows.resize(std::min(count, analysed_windows));
+  return chosen;
+}
+
 }  // namespace
 
 RateFeatures rate_features(std::span<const std::byte> samples, Layout layout, double lower_rate) {
@@ -64,35 +98,9 @@ RateFeatures rate_features(std::span<const std::byte> samples, Layout layout, do
   const std::size_t m = 2 * n;  // zero-padded, so the autocorrelation does not wrap
   if (frames < n / 4) return f;
   const std::size_t length = std::min(n, frames);
-  const std::size_t count = std::clamp<std::size_t>(frames / length, 1, candidate_windows);
 
-  // Of a stereo entry, the louder channel: mixing the two would comb-filter
-  // a delayed copy and overlay two different voices' pitches.
   std::vector<float> x(length);
-  std::vector<Window> windows(count);
-  Channel channel = Channel::left;
-  const std::size_t channels = is_stereo(layout) ? 2 : 1;
-  std::array<double, 2> loudness{};
-  std::vector<double> right_energy(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    windows[i].start = count == 1 ? 0 : (frames - length) * i / (count - 1);
-    for (std::size_t c = 0; c < channels; ++c) {
-      decode_frames(samples, layout, windows[i].start, x, c == 0 ? Channel::left : Channel::right);
-      const double e = energy_of(x);
-      loudness[c] += e;
-      if (c == 0)
-        windows[i].energy = e;
-      else
-        right_energy[i] = e;
-    }
-  }
-  if (loudness[1] > loudness[0]) {
-    channel = Channel::right;
-    for (std::size_t i = 0; i < count; ++i) windows[i].energy = right_energy[i];
-  }
-  std::sort(windows.begin(), windows.end(),
-            [](const Window& a, const Window& b) { return a.energy > b.energy; });
-  windows.resize(std::min(count, analysed_windows));
+  const auto [windows, channel] = loudest_windows(samples, layout, frames, length);
 
   // The pitch needs no more than the lower half of the band (up to 2.75 kHz
   // at the lower rate), so the long windows take their autocorrelation from
