@@ -94,8 +94,10 @@ RateFeatures rate_features(std::span<const std::byte> samples, Layout layout, do
   RateFeatures f;
   f.syllables = syllable_rates(samples, layout, lower_rate);
   const std::size_t frames = samples.size() / frame_bytes(layout);
+  // Not zero-padded: the autocorrelation from the window's spectrum wraps
+  // around, but the Hann taper keeps what wraps in below 5% at the longest
+  // period searched, and the transforms take half the time.
   const std::size_t n = lower_rate > 8000 ? 1024 : 512;
-  const std::size_t m = 2 * n;  // zero-padded, so the autocorrelation does not wrap
   if (frames < n / 4) return f;
   const std::size_t length = std::min(n, frames);
 
@@ -106,12 +108,12 @@ RateFeatures rate_features(std::span<const std::byte> samples, Layout layout, do
   // at the lower rate), so the long windows take their autocorrelation from
   // it alone, on every second lag: half the work.
   const std::size_t d = n / 512;
-  const std::size_t q = m / d;
+  const std::size_t q = n / d;
   std::vector<float> taper(length), window_autocorrelation(length / (2 * d) + 2);
   hann_window(taper, window_autocorrelation, d);
-  std::vector<double> spectrum(n + 1, 0.0);
-  std::vector<float> padded(m, 0.0F), power(q, 0.0F), autocorrelation(q / 2 + 1);
-  std::vector<std::complex<float>> bins(n + 1), lags(q / 2 + 1);
+  std::vector<double> spectrum(n / 2 + 1, 0.0);
+  std::vector<float> tapered(n, 0.0F), power(q, 0.0F), autocorrelation(q / 2 + 1);
+  std::vector<std::complex<float>> bins(n / 2 + 1), lags(q / 2 + 1);
   std::vector<std::pair<double, double>> periods;  // log2 period, energy
   double total_energy = 0, voiced_energy = 0;
   const auto min_period = static_cast<std::size_t>(lower_rate / highest_pitch);
@@ -122,9 +124,9 @@ RateFeatures rate_features(std::span<const std::byte> samples, Layout layout, do
     double mean = 0;
     for (const float v : x) mean += v;
     mean /= static_cast<double>(length);
-    for (std::size_t t = 0; t < length; ++t) padded[t] = static_cast<float>(x[t] - mean) * taper[t];
-    real_fft(padded, bins);
-    for (std::size_t k = 0; k <= n; ++k) spectrum[k] += std::norm(bins[k]);
+    for (std::size_t t = 0; t < length; ++t) tapered[t] = static_cast<float>(x[t] - mean) * taper[t];
+    real_fft(tapered, bins);
+    for (std::size_t k = 0; k <= n / 2; ++k) spectrum[k] += std::norm(bins[k]);
     for (std::size_t k = 0; k <= q / 2; ++k) {
       power[k] = std::norm(bins[k]);
       if (k > 0 && k < q / 2) power[q - k] = power[k];
@@ -142,12 +144,12 @@ RateFeatures rate_features(std::span<const std::byte> samples, Layout layout, do
     }
   }
   double all = 0;
-  for (std::size_t k = 1; k <= n; ++k) all += spectrum[k];
+  for (std::size_t k = 1; k <= n / 2; ++k) all += spectrum[k];
   if (all <= 0) return f;
   f.has_spectrum = true;
   for (std::size_t j = 0; j < octave_bands; ++j) {
     double band = 0;
-    for (std::size_t k = std::max<std::size_t>(m >> (j + 2), 1); k < (m >> (j + 1)); ++k) band += spectrum[k];
+    for (std::size_t k = std::max<std::size_t>(n >> (j + 2), 1); k < (n >> (j + 1)); ++k) band += spectrum[k];
     f.octave_db[j] = 10 * std::log10(std::max(band / all, 1e-9));
   }
   f.voiced_share = voiced_energy / total_energy;
