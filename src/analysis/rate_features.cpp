@@ -96,8 +96,8 @@ RateFeatures rate_features(std::span<const std::byte> samples, Layout layout, do
   const std::size_t frames = samples.size() / frame_bytes(layout);
   // Not zero-padded: the autocorrelation from the window's spectrum wraps
   // around, but the Hann taper keeps what wraps in to a tenth at the longest
-  // period searched (60 Hz at the faster rate) and under 0.1% from 120 Hz
-  // up, and the transforms take half the time.
+  // period searched (60 Hz at the faster rate) and far less at the periods
+  // of most voices, and the transforms take half the time.
   const std::size_t n = lower_rate > 8000 ? 1024 : 512;
   if (frames < n / 4) return f;
   const std::size_t length = std::min(n, frames);
