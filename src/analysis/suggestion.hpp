@@ -15,7 +15,7 @@ enum class Confidence { low, medium, high };
 
 struct Suggestion {
   // The best and the second-best format; nullopt when no entry has evidence
-  // (no entries, or only silent or tiny ones).
+  // (no entries, or only empty, single-byte or silent ones).
   std::optional<OptionCode> best;
   std::optional<OptionCode> runner_up;
   Confidence confidence = Confidence::low;
