@@ -87,23 +87,32 @@ make_stereo() {  # NAME I SECONDS OTHER_MAKER
   esac
 }
 
+# Source NAME (index I) of kind KIND from the caller's two functions:
+# say_main OUT SECONDS SKIP LEVEL speaks it, say_second OUT SECONDS LEVEL the
+# second voice of its stereo form; the level and the start within the
+# utterance vary with I.
+add_spoken() {  # KIND NAME I SECONDS DESCRIPTION
+  local kind=$1 name=$2 i=$3 seconds=$4 level skip
+  level=${levels[$((i % ${#levels[@]}))]}
+  skip=$(awk -v k="$((i % 4))" 'BEGIN {printf "%.2f", 0.35 * k}')
+  say_main "$src/$name.mono.wav" "$seconds" "$skip" "$level"
+  second() { say_second "$1" "$seconds" "$level"; }
+  make_stereo "$name" "$i" "$seconds" second
+  entries+=("$kind $seconds $name:$5,$how")
+}
+
 for ((i = 0; i < speech_count; i++)); do
   language=${languages[$((i % ${#languages[@]}))]}
   voice=$(voice_of "$i")
   pitch=${pitches[$((i * 5 % ${#pitches[@]}))]}
   speed=${speeds[$((i * 3 % ${#speeds[@]}))]}
-  seconds=${lengths[$((i * 5 % ${#lengths[@]}))]}
-  level=${levels[$((i % ${#levels[@]}))]}
-  skip=$(awk -v k="$((i % 4))" 'BEGIN {printf "%.2f", 0.35 * k}')
-  name=speech$i
-  speak "$src/$name.mono.wav" "$voice" "$pitch" "$speed" "$language" "$seconds" "$skip" "$level"
   other=$((i * 11 + 5))
-  second_voice() {
+  say_main() { speak "$1" "$voice" "$pitch" "$speed" "$language" "$2" "$3" "$4"; }
+  say_second() {
     speak "$1" "$(voice_of "$other")" "${pitches[$((other % ${#pitches[@]}))]}" 160 \
-      "${languages[$((other % ${#languages[@]}))]}" "$seconds" 0 "$level"
+      "${languages[$((other % ${#languages[@]}))]}" "$2" 0 "$3"
   }
-  make_stereo "$name" "$i" "$seconds" second_voice
-  entries+=("speech $seconds $name:$voice,p$pitch,s$speed,$how")
+  add_spoken speech "speech$i" "$i" "${lengths[$((i * 5 % ${#lengths[@]}))]}" "$voice,p$pitch,s$speed"
 done
 
 # Two more speech sources when installed, to show how far the analysis
@@ -127,14 +136,9 @@ if command -v flite >/dev/null; then
     voice=${flite_voices[$((i % ${#flite_voices[@]}))]}
     pitch=${flite_pitches[$((i * 5 % ${#flite_pitches[@]}))]}
     stretch=${flite_stretches[$((i * 3 % ${#flite_stretches[@]}))]}
-    seconds=${lengths[$((i * 7 % ${#lengths[@]}))]}
-    level=${levels[$((i % ${#levels[@]}))]}
-    skip=$(awk -v k="$((i % 4))" 'BEGIN {printf "%.2f", 0.35 * k}')
-    name=flite$i
-    flite_say "$src/$name.mono.wav" "$voice" "$pitch" "$stretch" "$seconds" "$skip" "$level"
-    second_flite() { flite_say "$1" "${flite_voices[$(((i + 1) % 4))]}" 0 1.0 "$seconds" 0 "$level"; }
-    make_stereo "$name" "$i" "$seconds" second_flite
-    entries+=("flite $seconds $name:$voice,f0 $pitch,stretch $stretch,$how")
+    say_main() { flite_say "$1" "$voice" "$pitch" "$stretch" "$2" "$3" "$4"; }
+    say_second() { flite_say "$1" "${flite_voices[$(((i + 1) % 4))]}" 0 1.0 "$2" 0 "$3"; }
+    add_spoken flite "flite$i" "$i" "${lengths[$((i * 7 % ${#lengths[@]}))]}" "$voice,f0 $pitch,stretch $stretch"
   done
 fi
 
@@ -152,14 +156,9 @@ if command -v text2wave >/dev/null && [ -d /usr/share/festival/voices/english/ka
     voice=${festival_voices[$((i % ${#festival_voices[@]}))]}
     shift=${festival_shifts[$((i * 3 % ${#festival_shifts[@]}))]}
     stretch=${festival_stretches[$((i % ${#festival_stretches[@]}))]}
-    seconds=${lengths[$((i * 5 % ${#lengths[@]}))]}
-    level=${levels[$((i % ${#levels[@]}))]}
-    skip=$(awk -v k="$((i % 4))" 'BEGIN {printf "%.2f", 0.35 * k}')
-    name=festival$i
-    festival_say "$src/$name.mono.wav" "$voice" "$shift" "$stretch" "$seconds" "$skip" "$level"
-    second_festival() { festival_say "$1" "${festival_voices[$(((i + 1) % 2))]}" 0 1.0 "$seconds" 0 "$level"; }
-    make_stereo "$name" "$i" "$seconds" second_festival
-    entries+=("festival $seconds $name:$voice,shift $shift,stretch $stretch,$how")
+    say_main() { festival_say "$1" "$voice" "$shift" "$stretch" "$2" "$3" "$4"; }
+    say_second() { festival_say "$1" "${festival_voices[$(((i + 1) % 2))]}" 0 1.0 "$2" 0 "$3"; }
+    add_spoken festival "festival$i" "$i" "${lengths[$((i * 5 % ${#lengths[@]}))]}" "$voice,shift $shift,stretch $stretch"
   done
 fi
 
