@@ -21,7 +21,8 @@ done
 [ -x "$packer" ] || { echo "no packer at $packer" >&2; exit 2; }
 
 src=$out/sources
-rm -rf "$out"
+# Only what an earlier run left is replaced; anything else in OUTDIR stays.
+rm -rf "$src" "$out/raw" "$out/manifest.tsv" "$out"/OPTION_?.VLM
 mkdir -p "$src" "$out/raw"
 
 # Paragraphs long enough for 10 s at the fastest speed once repeated.
