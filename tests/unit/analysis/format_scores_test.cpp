@@ -84,6 +84,47 @@ INSTANTIATE_TEST_SUITE_P(
                       VoiceCase{"Option7Man", '7', 120, 1.0}, VoiceCase{"Option7Woman", '7', 210, 1.2}),
     velmext::testing::CaseName{});
 
+struct StereoCase {
+  const char* name;
+  char option;
+  std::size_t delay;       // of the right channel, in frames
+  double gain;             // of the right channel
+  double second_pitch_hz;  // a different voice on the right when not 0
+};
+
+class StereoForms : public ::testing::TestWithParam<StereoCase> {};
+
+// However the two channels differ (or not at all), a stereo entry is read as
+// stereo, at its rate.
+TEST_P(StereoForms, AreStereoAtTheirRate) {
+  const StereoCase& c = GetParam();
+  const SampleFormat& f = sample_format_for(code(c.option));
+  VoiceSpec voice;
+  const std::vector<double> left = testing::synthetic_voice(voice, f.sample_rate);
+  std::vector<double> right;
+  if (c.second_pitch_hz > 0) {
+    VoiceSpec other;
+    other.pitch_hz = c.second_pitch_hz;
+    other.formant_scale = 1.2;
+    other.syllables_per_second = 3.7;
+    other.seed = 2;
+    right = testing::synthetic_voice(other, f.sample_rate);
+  } else {
+    right = testing::delayed_copy(left, c.delay, c.gain);
+  }
+  const std::string bytes = f.bits_per_sample == 8 ? testing::encode_8bit_stereo(left, right)
+                                                   : testing::encode_16bit_stereo(left, right);
+  EXPECT_EQ(best_fit(score(bytes)), code(c.option));
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, StereoForms,
+                         ::testing::Values(StereoCase{"IdenticalChannels8Bit", '5', 0, 1.0, 0},
+                                           StereoCase{"IdenticalChannels16Bit", '7', 0, 1.0, 0},
+                                           StereoCase{"Panned", '5', 0, 0.3, 0},
+                                           StereoCase{"LongDelay", '2', 60, 0.8, 0},
+                                           StereoCase{"TwoVoices", '7', 0, 0, 220}),
+                         velmext::testing::CaseName{});
+
 struct NoEvidenceCase {
   const char* name;
   std::string bytes;
