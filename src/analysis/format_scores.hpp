@@ -21,7 +21,10 @@ struct FormatScores {
   // share[code.index()] for option codes 1 to 7: how well the entry fits that
   // format, from 0 to 1, adding up to 1. Uniform (1/7 each) without evidence.
   std::array<double, 7> share{};
-  // The entry's length in bytes: its weight when entries are combined.
+  // The entry's length in bytes: its weight when entries are combined. A
+  // caller that scores only the start of a long entry (its first MiB holds
+  // some 47 s at any of the seven formats' byte rates, plenty to judge by)
+  // sets this to the whole entry's length afterwards.
   std::size_t length = 0;
   // False for entries that say nothing about their format: empty, a single
   // byte, or unchanging bytes (silence).
