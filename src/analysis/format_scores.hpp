@@ -23,7 +23,7 @@ struct FormatScores {
   std::array<double, 7> share{};
   // The entry's length in bytes: its weight when entries are combined. A
   // caller that scores only the start of a long entry (its first MiB holds
-  // some 47 s at any of the seven formats' byte rates, plenty to judge by)
+  // 47 s or more at any of the seven formats' byte rates, plenty to judge by)
   // sets this to the whole entry's length afterwards.
   std::size_t length = 0;
   // False for entries that say nothing about their format: empty, a single
