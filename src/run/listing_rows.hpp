@@ -44,9 +44,10 @@ struct EntryBytes {
   std::span<const std::byte> samples;
 };
 
-// How much of a raw entry the format analysis reads: a MiB is 47 seconds or
-// more under every format, more than enough to tell them apart.
-inline constexpr std::size_t analysed_size = 1024 * 1024;
+// How much of a raw entry the format analysis reads: 256 KiB is 11 seconds
+// or more under every format, enough to tell them apart, and keeps a listing
+// of an archive of large entries quick.
+inline constexpr std::size_t analysed_size = 256 * 1024;
 
 // How many bytes from an entry's start EntryBytes::head holds: the 19 a run
 // compares with the signature, or as much of the entry as a Creative Voice
