@@ -9,6 +9,7 @@
 #include "archive/decoded_entry.hpp"
 #include "archive/output_name.hpp"
 #include "archive/voc_probe.hpp"
+#include "platform/console.hpp"
 #include "wave/wave_header.hpp"
 
 namespace velmext {
@@ -52,7 +53,8 @@ void extract_entry(const EntrySource& source, int entry_number, std::uint32_t re
   File& archive = source.archive;
   const ArchiveEntry entry = decode_directory_record(read_record(archive, record_offset));
   const std::string output_name = make_output_name(source.output_stem, entry_number);
-  ensure(write_line(platform.console, "Writing " + output_name + "..."), sites::announce_output);
+  ensure(write_line(platform.console, "Writing " + as_shown(platform.console, output_name) + "..."),
+         sites::announce_output);
 
   const auto output = take(platform.files.open_output(output_name), sites::open_output);
   std::array<std::byte, voc_signature.size()> first_bytes{};
@@ -62,8 +64,10 @@ void extract_entry(const EntrySource& source, int entry_number, std::uint32_t re
     return;
   const std::uint32_t data_size = data_size_of(entry, data_start);
 
-  ensure(output->write_at(0, build_wave_header(source.option_code, data_size)), sites::write_header);
-  ensure(output->copy_from(archive, data_start, wave_header_size, data_size), sites::copy_samples);
+  const WriteAndCopy done = output->write_then_copy(build_wave_header(source.option_code, data_size), archive,
+                                                    data_start, data_size);
+  ensure(done.written, sites::write_header);
+  ensure(done.copied, sites::copy_samples);
   ensure(output->close(), sites::close_output);
 }
 

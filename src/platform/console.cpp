@@ -1,5 +1,7 @@
 #include "platform/console.hpp"
 
+#include "platform/visible_text.hpp"
+
 namespace velmext {
 
 Status write_line(Console& console, std::string_view text) {
@@ -7,6 +9,10 @@ Status write_line(Console& console, std::string_view text) {
   line.reserve(text.size() + line_break.size());
   line.append(text).append(line_break);
   return console.write(line);
+}
+
+std::string as_shown(const Console& console, std::string_view text) {
+  return console.output_is_terminal() ? make_visible(text) : std::string(text);
 }
 
 }  // namespace velmext

@@ -24,6 +24,11 @@ class CopyBuffer {
   std::span<std::byte> aligned_for(std::uint64_t file_offset) {
     return {storage_.get() + file_offset % page, size};
   }
+  // The same, with room in front for the `lead` bytes that go just before
+  // `file_offset` in the file; `lead` is at most file_offset % page.
+  std::span<std::byte> aligned_for(std::uint64_t file_offset, std::size_t lead) {
+    return {storage_.get() + file_offset % page - lead, lead + size};
+  }
 
  private:
   struct AlignedDelete {

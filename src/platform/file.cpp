@@ -4,6 +4,12 @@
 
 namespace velmext {
 
+WriteAndCopy File::write_then_copy(std::span<const std::byte> leading, File& source,
+                                   std::uint64_t source_offset, std::uint64_t length) {
+  if (const Status s = write_at(0, leading); s != ErrorKind::none) return {s, ErrorKind::none};
+  return {ErrorKind::none, copy_from(source, source_offset, leading.size(), length)};
+}
+
 Status copy_through_buffer(File& source, std::uint64_t source_offset, File& target,
                            std::uint64_t target_offset, std::uint64_t length, std::span<std::byte> buffer) {
   if (buffer.empty() && length > 0) return ErrorKind::device_io_error;  // would never finish

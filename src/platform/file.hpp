@@ -11,6 +11,15 @@
 
 namespace velmext {
 
+class File;
+
+// What write_then_copy met: a failure while the leading bytes were being
+// stored, or one in the copy behind them.
+struct WriteAndCopy {
+  Status written = ErrorKind::none;
+  Status copied = ErrorKind::none;
+};
+
 class File {
  public:
   virtual ~File() = default;  // closes without a check; close() reports
@@ -25,6 +34,12 @@ class File {
                            std::uint64_t length) = 0;
   // The number of bytes the file holds.
   virtual Result<std::uint64_t> size() = 0;
+  // Stores `leading` at offset 0, then copies `length` bytes of `source`
+  // from `source_offset` right behind it; stops at the first failure. Does
+  // what write_at and then copy_from do; a file may do it in fewer system
+  // calls.
+  virtual WriteAndCopy write_then_copy(std::span<const std::byte> leading, File& source,
+                                       std::uint64_t source_offset, std::uint64_t length);
   // Closing a closed file does nothing.
   virtual Status close() = 0;
 };

@@ -7,6 +7,10 @@ namespace {
 constexpr unsigned char escape_byte = 0x1B;
 constexpr std::size_t max_sequence_length = 16;
 
+// A byte that can go on an escape sequence; any other (a control byte such
+// as Enter or Ctrl+C) ends it and counts as a key of its own.
+bool is_sequence_byte(unsigned char byte) { return byte >= 0x20 && byte <= 0x7E; }
+
 }  // namespace
 
 std::optional<Key> KeyDecoder::feed(unsigned char byte) {
@@ -14,9 +18,14 @@ std::optional<Key> KeyDecoder::feed(unsigned char byte) {
     case State::plain:
       return feed_plain(byte);
     case State::escape:
-      state_ = byte == '[' ? State::csi : byte == 'O' ? State::ss3 : State::plain;
-      parameters_.clear();
-      return std::nullopt;
+      if (byte == '[' || byte == 'O') {
+        state_ = byte == '[' ? State::csi : State::ss3;
+        parameters_.clear();
+        return std::nullopt;
+      }
+      state_ = State::plain;
+      if (is_sequence_byte(byte)) return std::nullopt;  // a two-byte sequence (Alt and a key)
+      return feed_plain(byte);                          // a lone ESC: the byte behind it is a key of its own
     case State::ss3:
       state_ = State::plain;
       switch (byte) {
@@ -29,7 +38,8 @@ std::optional<Key> KeyDecoder::feed(unsigned char byte) {
         case 'D':
           return Key{KeyKind::left};
         default:
-          return std::nullopt;
+          if (is_sequence_byte(byte)) return std::nullopt;  // a sequence it does not know
+          return feed_plain(byte);                          // no sequence: a key of its own
       }
     case State::csi:
       if (byte >= 0x20 && byte <= 0x3F) {
@@ -137,6 +147,13 @@ std::string LineEditor::erase_here() {
   if (cursor_ == text_.size()) return {};
   text_.erase(cursor_, 1);
   return redraw({}, 1);
+}
+
+std::string LineEditor::shown_again(std::string_view prompt) const {
+  std::string echo("\r\n");
+  echo.append(prompt).append(text_);
+  echo.append(text_.size() - cursor_, '\b');
+  return echo;
 }
 
 // After `lead`, rewrites the text behind the cursor, blanks out `blanks`

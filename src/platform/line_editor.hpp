@@ -17,7 +17,9 @@ struct Key {
 };
 
 // Turns raw terminal bytes into keys; escape sequences it does not know are
-// swallowed whole, control bytes it does not know are dropped.
+// swallowed whole, control bytes it does not know are dropped. A control
+// byte where a sequence would go on (an ESC, or ESC O, then Enter or
+// Ctrl+C) ends the sequence and is a key of its own.
 class KeyDecoder {
  public:
   std::optional<Key> feed(unsigned char byte);
@@ -44,6 +46,9 @@ class LineEditor {
   explicit LineEditor(std::size_t max_length) : max_length_(max_length) {}
 
   EditStep apply(Key key);
+  // The prompt and the line on a fresh screen line, with the cursor where
+  // it was: for when the screen may have lost them (the tool was stopped).
+  std::string shown_again(std::string_view prompt) const;
   const std::string& text() const { return text_; }
   std::size_t cursor() const { return cursor_; }
 

@@ -11,6 +11,7 @@ std::optional<std::string> read_answer(Console& console, std::string_view prompt
   for (;;) {
     const LineRead line = take(console.read_line(prompt, max_answer_length), sites::read_answer);
     if (line.interrupted) return std::nullopt;
+    if (is_overlong(line.text)) return line.text;
     if (auto answer = parse_answer(line.text)) return answer;
     say(console, "");
     say(console, "Redo from start");

@@ -45,7 +45,12 @@ inline constexpr std::string_view module_name = "VELMEXT";
 void say(Console& console, std::string_view line);
 
 // Asks until the line holds a single answer. Nothing when Ctrl+C ended the
-// edit. Throws Failure.
+// edit. A line longer than any answer may be comes back whole, unparsed,
+// for the caller to refuse (see is_overlong). Throws Failure.
 std::optional<std::string> read_answer(Console& console, std::string_view prompt);
+
+// An answer line longer than the console accepts from a terminal: it is no
+// usable answer, and is never cut into a shorter one.
+inline bool is_overlong(std::string_view answer) { return answer.size() > max_answer_length; }
 
 }  // namespace velmext

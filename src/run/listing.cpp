@@ -26,6 +26,7 @@ Listing read_listing(File& archive, const ListingContext& context) {
   const int count = std::max<int>(take(read_entry_count(archive), sites::list_entry_count), 0);
   Listing listing;
   std::vector<std::byte> head;
+  std::vector<std::byte> samples;
   std::uint32_t record_offset = directory_start;
   for (int k = 1; k <= count; ++k, record_offset += directory_record_size) {
     EntryBytes entry;
@@ -40,9 +41,18 @@ Listing read_listing(File& archive, const ListingContext& context) {
       ensure(archive.read_at(range.start, head), sites::list_entry_head);
     }
     entry.head = head;
+    if (!starts_with_voc_signature(head)) {
+      samples.resize(std::min<std::size_t>(range.end - range.start, analysed_size));
+      if (samples.size() <= head.size()) {
+        std::copy_n(head.begin(), samples.size(), samples.begin());
+      } else {
+        ensure(archive.read_at(range.start, samples), sites::list_entry_head);
+      }
+      entry.samples = samples;
+    }
     listing.rows.push_back(describe_entry(entry, context));
   }
-  listing.summary = summarize(listing.rows, context.archive_size);
+  listing.summary = summarize(listing.rows, context.archive_size, !context.option_code);
   return listing;
 }
 
@@ -69,6 +79,9 @@ int list_archive(const RunRequest& request, Platform& platform) {
            std::string(message_of(failure.error)) + " (address " + address_of(failure.site) + ")");
     return exit_failure;
   }
+  // Names come from outside the tool: on a terminal, control bytes in them
+  // are shown in caret notation, as everywhere else.
+  for (std::string& line : lines) line = as_shown(platform.console, line);
   const std::vector<std::string_view> views(lines.begin(), lines.end());
   return print_lines(platform.console, views);
 }

@@ -43,6 +43,34 @@ std::string start_cell(const ListingRow& row) { return std::to_string(row.start)
 std::string length_cell(const ListingRow& row) { return std::to_string(row.length); }
 std::string past_end_cell(const ListingRow& row) { return std::to_string(row.past_end); }
 std::string name_cell(const ListingRow& row) { return row.record_name.value_or("-"); }
+std::string fits_cell(const ListingRow& row) { return row.fits ? (*row.fits ? "yes" : "no") : "-"; }
+
+// "/4 (8 bit mono, 22050 Hz)"
+std::string option_text(OptionCode code) {
+  const SampleFormat& format = sample_format_for(code);
+  return std::string("/") + code.digit() + " (" + std::to_string(format.bits_per_sample) + " bit " +
+         (format.channels == 1 ? "mono" : "stereo") + ", " + std::to_string(format.sample_rate) + " Hz)";
+}
+
+void add_suggestion_lines(const ListingSummary& summary, std::vector<std::string>& lines) {
+  const analysis::Suggestion& suggestion = *summary.suggestion;
+  if (!suggestion.best) {
+    lines.emplace_back("suggested: none; no raw entry holds enough sound to tell its format");
+    return;
+  }
+  std::string line = "suggested: " + option_text(*suggestion.best) + "; next: ";
+  line += suggestion.runner_up ? std::string("/") + suggestion.runner_up->digit() : std::string("-");
+  line += "; confidence: ";
+  line += analysis::confidence_name(suggestion.confidence);
+  lines.push_back(std::move(line));
+  for (std::size_t k = 0; k < suggestion.entry_best.size() && k < summary.scored_entries.size(); ++k) {
+    const auto& own = suggestion.entry_best[k];
+    if (own && *own != *suggestion.best) {
+      lines.push_back("differs: entry " + std::to_string(summary.scored_entries[k]) + " fits " +
+                      option_text(*own) + " best");
+    }
+  }
+}
 
 std::string seconds_cell(const ListingRow& row) {
   if (!row.milliseconds) return "-";
@@ -95,14 +123,19 @@ ListingRow describe_entry(const EntryBytes& entry, const ListingContext& context
     row.kind = format ? EntryKind::voc : EntryKind::damaged_voc;
     if (format) row.voc_format = *format;
     if (entry.head.size() >= row.length) describe_decoding(row, entry.head.first(row.length), context);
-  } else if (context.option_code) {
-    const std::uint64_t byte_rate = sample_format_for(*context.option_code).byte_rate;
-    row.milliseconds = (std::uint64_t{row.data_size} * 1000 + byte_rate / 2) / byte_rate;
+  } else {
+    row.scores = analysis::score_entry(entry.samples);
+    row.scores->length = row.length;
+    if (context.option_code) {
+      const std::uint64_t byte_rate = sample_format_for(*context.option_code).byte_rate;
+      row.milliseconds = (std::uint64_t{row.data_size} * 1000 + byte_rate / 2) / byte_rate;
+      row.fits = analysis::fits(*row.scores, *context.option_code);
+    }
   }
   return row;
 }
 
-ListingSummary summarize(std::span<const ListingRow> rows, std::uint64_t archive_size) {
+ListingSummary summarize(std::span<const ListingRow> rows, std::uint64_t archive_size, bool suggest) {
   ListingSummary summary;
   summary.entry_count = static_cast<int>(rows.size());
   summary.archive_size = archive_size;
@@ -110,6 +143,15 @@ ListingSummary summarize(std::span<const ListingRow> rows, std::uint64_t archive
   for (const ListingRow& row : rows) {
     summary.bytes_to_write += wave_header_size + row.data_size;
     if (row.start > archive_size || row.past_end > 0) ++summary.entries_past_end;
+  }
+  if (suggest) {
+    std::vector<analysis::FormatScores> scores;
+    for (const ListingRow& row : rows) {
+      if (!row.scores) continue;
+      scores.push_back(*row.scores);
+      summary.scored_entries.push_back(row.number);
+    }
+    summary.suggestion = analysis::suggest_format(scores);
   }
   return summary;
 }
@@ -122,6 +164,7 @@ std::vector<ListingColumn> listing_columns(const ListingContext& context, std::s
   const bool any_duration = std::any_of(rows.begin(), rows.end(),
                                         [](const ListingRow& row) { return row.milliseconds.has_value(); });
   if (context.option_code || any_duration) columns.push_back({"seconds", true, seconds_cell});
+  if (context.option_code) columns.push_back({"fits", false, fits_cell});
   columns.push_back({"kind", false, kind_text});
   columns.push_back({"name", false, name_cell});
   return columns;
@@ -183,6 +226,7 @@ std::vector<std::string> summary_lines(const ListingSummary& summary) {
   }
   lines.push_back("total: " + count_of(static_cast<std::uint64_t>(summary.entry_count), "entry", "entries") +
                   ", " + count_of(summary.bytes_to_write, "byte", "bytes") + " to write");
+  if (summary.suggestion && !summary.scored_entries.empty()) add_suggestion_lines(summary, lines);
   return lines;
 }
 

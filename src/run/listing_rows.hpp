@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/format_scores.hpp"
+#include "analysis/suggestion.hpp"
 #include "archive/directory.hpp"
 #include "archive/voc_probe.hpp"
 #include "decode/voc_decoder.hpp"
@@ -37,7 +39,15 @@ struct EntryBytes {
   // as a run reads them; the whole entry when it begins with the Creative
   // Voice File signature, so that its blocks can be decoded.
   std::span<const std::byte> head;
+  // For an entry without the signature: its first bytes, up to
+  // analysed_size, which the format analysis reads.
+  std::span<const std::byte> samples;
 };
+
+// How much of a raw entry the format analysis reads: 256 KiB is 11 seconds
+// or more under every format, enough to tell them apart, and keeps a listing
+// of an archive of large entries quick.
+inline constexpr std::size_t analysed_size = 256 * 1024;
 
 // How many bytes from an entry's start EntryBytes::head holds: the 19 a run
 // compares with the signature, or as much of the entry as a Creative Voice
@@ -64,6 +74,8 @@ struct ListingRow {
   // A raw entry's duration under the option code; a Creative Voice File's as
   // its blocks state it, when they can be decoded.
   std::optional<std::uint64_t> milliseconds;
+  std::optional<analysis::FormatScores> scores;  // for a raw entry: how well each format fits it
+  std::optional<bool> fits;                      // for a raw entry, with an option code: whether it fits that
 };
 
 ListingRow describe_entry(const EntryBytes& entry, const ListingContext& context);
@@ -74,9 +86,12 @@ struct ListingSummary {
   int entries_past_end = 0;          // entries that begin or end past the archive's end
   std::uint64_t directory_end = 0;   // where the header and the records of the entries end
   std::uint64_t archive_size = 0;
+  // Which format fits the raw entries best; asked for without an option code.
+  std::optional<analysis::Suggestion> suggestion;
+  std::vector<int> scored_entries;  // the entry number behind each of the suggestion's entry_best
 };
 
-ListingSummary summarize(std::span<const ListingRow> rows, std::uint64_t archive_size);
+ListingSummary summarize(std::span<const ListingRow> rows, std::uint64_t archive_size, bool suggest = false);
 
 struct Listing {
   std::vector<ListingRow> rows;
@@ -90,7 +105,7 @@ struct ListingColumn {
 };
 
 // entry, output, start, length, past_end, seconds (with an option code, or
-// when a row has a decoded duration), kind, name.
+// when a row has a decoded duration), fits (with an option code), kind, name.
 std::vector<ListingColumn> listing_columns(const ListingContext& context, std::span<const ListingRow> rows);
 
 // "raw"; "voc 22050Hz 8bit 1ch pcm" as the first sound block states it,
@@ -105,7 +120,9 @@ std::vector<std::string> table_lines(std::span<const ListingRow> rows,
                                      std::span<const ListingColumn> columns);
 
 // Lines beginning "warning:" when entries point past the end of the file or
-// the directory does not fit in it, then the "total:" line.
+// the directory does not fit in it, then the "total:" line, then, with a
+// suggestion, the "suggested:" line and a "differs:" line for each entry
+// that fits another format best.
 std::vector<std::string> summary_lines(const ListingSummary& summary);
 
 // The table, then the summary.

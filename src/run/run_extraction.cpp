@@ -1,11 +1,13 @@
 #include "run/run_extraction.hpp"
 
 #include <algorithm>
+#include <string>
 
 #include "archive/archive_sites.hpp"
 #include "archive/entry_extraction.hpp"
 #include "archive/output_name.hpp"
 #include "run/archive_opening.hpp"
+#include "platform/console.hpp"
 #include "run/command_line.hpp"
 #include "run/dialogue.hpp"
 #include "run/run_sites.hpp"
@@ -29,11 +31,18 @@ void wait_for_user(Console& console) {
   ensure(console.write(line_break), sites::write_console);
 }
 
+std::string ask_archive_name(Console& console) {
+  std::string name = ask(console, archive_prompt);
+  // Refused whole, never cut into the name of some other file.
+  if (is_overlong(name)) throw Failure{ErrorKind::bad_file_name, sites::find_archive};
+  return name;
+}
+
 OptionCode ask_option(Console& console) {
   for (const std::string_view line : option_menu_lines) say(console, line);
   for (;;) {
     const std::string answer = ask(console, option_prompt);
-    if (answer.size() == 1) {
+    if (answer.size() == 1) {  // an overlong line is no option either
       if (const auto code = OptionCode::from_char(answer[0])) return *code;
     }
   }
@@ -55,11 +64,12 @@ int run_steps(RunRequest request, Platform& platform) {
 
   ExtractionRun run;
   run.archive_name = std::move(request.words.archive_name);
-  if (run.archive_name.empty()) run.archive_name = ask(console, archive_prompt);
+  if (run.archive_name.empty()) run.archive_name = ask_archive_name(console);
+  const std::string shown_name = as_shown(console, run.archive_name);
 
   run.archive = open_archive_if_found(platform.files, run.archive_name);
   if (!run.archive) {
-    say(console, "File " + run.archive_name + " not found!");
+    say(console, "File " + shown_name + " not found!");
     return exit_archive_missing;
   }
   if (request.output_dir) {
@@ -72,7 +82,7 @@ int run_steps(RunRequest request, Platform& platform) {
   run.entry_count = take(read_entry_count(*run.archive), sites::read_entry_count);
   run.directory_cursor = directory_start;
   say(console, "");
-  say(console, "Extracting from " + run.archive_name);
+  say(console, "Extracting from " + shown_name);
   say(console, "");
   for (run.entry_number = 1; run.entry_number <= run.entry_count; ++run.entry_number) {
     extract_entry({*run.archive, run.output_stem, *run.option_code, request.decode}, run.entry_number,
@@ -80,12 +90,12 @@ int run_steps(RunRequest request, Platform& platform) {
     run.directory_cursor += directory_record_size;
   }
   say(console, "");
-  say(console, summary_line(run.entry_count, run.archive_name));
+  say(console, summary_line(run.entry_count, shown_name));
   ensure(run.archive->close(), sites::close_archive);
   return exit_success;
 }
 
-void report_failure(Console& console, const Failure& failure) {
+void report_failure(Console& console, const Failure& failure) noexcept try {
   std::string report(line_break);
   report += message_of(failure.error);
   report += " in module ";
@@ -102,6 +112,8 @@ void report_failure(Console& console, const Failure& failure) {
     (void)console.wait_for_key();
     (void)console.write(line_break);
   }
+} catch (...) {
+  // Not even the report could be made; the exit status still tells.
 }
 
 int end_with_break(Console& console) {
@@ -127,6 +139,12 @@ int run_extraction(RunRequest request, Platform& platform) {
     }
   } catch (const Failure& failure) {
     report_failure(platform.console, failure);
+    return exit_failure;
+  } catch (...) {
+    // Anything else, running out of memory say, ends the run the same way,
+    // with everything on the way up (a raw terminal, a half-written output)
+    // put right.
+    report_failure(platform.console, Failure{ErrorKind::device_io_error, sites::unexpected});
     return exit_failure;
   }
 }

@@ -9,6 +9,8 @@ inline constexpr FailSite clear_screen{0x1000, 0x0010};
 inline constexpr FailSite write_console{0x1000, 0x0020};
 inline constexpr FailSite read_answer{0x1000, 0x0030};
 inline constexpr FailSite wait_for_key{0x1000, 0x0040};
+// Any exception other than a Failure, such as running out of memory.
+inline constexpr FailSite unexpected{0x1000, 0x0050};
 inline constexpr FailSite find_archive{0x1100, 0x0010};
 inline constexpr FailSite open_archive{0x1100, 0x0020};
 inline constexpr FailSite close_archive{0x1100, 0x0030};

@@ -377,14 +377,13 @@ INSTANTIATE_TEST_SUITE_P(Ends, PipedLineEnds,
                                            LineEndCase{"LastLineUnended", "talk\n7"}),
                          velmext::testing::CaseName{});
 
-TEST_F(Dialogue, LongAnswerKeeps255BytesAndDropsTheRest) {
+TEST_F(Dialogue, LongAnswerIsABadFileNameNeverCutIntoAnother) {
   const std::string name(255, 'n');
   dir.write(name, two_entry_archive());
-  const Outcome run = run_tool({"/1"}, dir.path(), name + "tail that is dropped\n");
-  // The 255-byte name has no room for "_1.wav": the host refuses it.
-  EXPECT_EQ(run.out, banner + answered(archive_prompt, name) + extracting(name) +
-                         lines({"Writing " + name + "_1.wav..."}) +
-                         failure_report("Bad file name", "2200:0020"));
+  // Cut to 255 bytes, the line would name the archive that is there.
+  const Outcome run = run_tool({"/1"}, dir.path(), name + "tail\n");
+  EXPECT_EQ(run.out,
+            banner + answered(archive_prompt, name + "tail") + failure_report("Bad file name", "1100:0010"));
   EXPECT_EQ(run.exit_status, 255);
 }
 

@@ -1,6 +1,7 @@
 // What the built tool writes for each entry: header, bytes, names, and the
 // archive left as it was.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -284,15 +285,22 @@ TEST_F(Extraction, OutputLockedByAnotherProgramIsLeftUntouched) {
 }
 
 TEST_F(Extraction, FullDiskStopsTheRunAndKeepsEarlierOutputs) {
-  VELMEXT_SKIP_ON_WINDOWS(
-      "Windows has no device that fills up under a file's name; a device under an output's name is refused "
-      "(WindowsPaths.DeviceUnderAnOutputsNameIsRefused)");
-  std::filesystem::create_symlink("/dev/full", dir / "TALK_2.wav");
-  const Outcome run = extract(two_entries());
+  VELMEXT_SKIP_ON_WINDOWS(full_disk_stand_in);
+  // A file-size limit that leaves room for the first output only: the
+  // second one's samples run into it as into a full disk.
+  dir.write("talk", two_entries());
+  dir.write("TALK_2.wav", "an output of an earlier run");
+  const Outcome run = run_tool_with(
+      [] {
+        const rlimit limit{44 + 5, 44 + 5};
+        setrlimit(RLIMIT_FSIZE, &limit);
+      },
+      {"talk", "/1"}, dir.path());
   EXPECT_EQ(run.exit_status, 255);
   EXPECT_TRUE(
-      ends_with(run.out, lines({"Writing TALK_2.wav..."}) + failure_report("Disk full", "2200:0040")));
+      ends_with(run.out, lines({"Writing TALK_2.wav..."}) + failure_report("Disk full", "2200:0050")));
   EXPECT_EQ(output(1), wav1("first"));
+  EXPECT_EQ(output(2), "an output of an earlier run");
 }
 
 }  // namespace

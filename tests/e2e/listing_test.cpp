@@ -80,13 +80,14 @@ class Listing : public ::testing::Test {
 TEST_F(Listing, DemoArchive) {
   dir.write("demo.velm", read_file(VELMEXT_DEMO_ARCHIVE));
   const Outcome run = run_tool({"--list", "demo.velm", "/4"}, dir.path());
-  EXPECT_EQ(run.out,
-            "entry  output           start  length  past_end  seconds  kind                      name\n"
-            "    1  DEMO.VELM_1.wav    160   11025         0    0.500  raw                       TONE440\n"
-            "    2  DEMO.VELM_2.wav  11185   15434         0    0.700  raw                       SWEEP\n"
-            "    3  DEMO.VELM_3.wav  26619   13230         0    0.600  raw                       CHIME\n"
-            "    4  DEMO.VELM_4.wav  39849   11058         0    0.496  voc 22222Hz 8bit 1ch pcm  VOCTONE\n"
-            "total: 4 entries, 50904 bytes to write\n");
+  EXPECT_EQ(
+      run.out,
+      "entry  output           start  length  past_end  seconds  fits  kind                      name\n"
+      "    1  DEMO.VELM_1.wav    160   11025         0    0.500  yes   raw                       TONE440\n"
+      "    2  DEMO.VELM_2.wav  11185   15434         0    0.700  yes   raw                       SWEEP\n"
+      "    3  DEMO.VELM_3.wav  26619   13230         0    0.600  yes   raw                       CHIME\n"
+      "    4  DEMO.VELM_4.wav  39849   11058         0    0.496  -     voc 22222Hz 8bit 1ch pcm  VOCTONE\n"
+      "total: 4 entries, 50904 bytes to write\n");
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"demo.velm"});
@@ -98,7 +99,7 @@ TEST_F(Listing, MixedArchiveRowByRow) {
   const Outcome run = run_tool({"--list", "talk"}, dir.path());
   ASSERT_EQ(run.exit_status, 0) << run.err;
   const std::vector<std::string> lines = lines_of(run.out);
-  ASSERT_EQ(lines.size(), 10U) << run.out;
+  ASSERT_EQ(lines.size(), 11U) << run.out;
   const auto at = [&](int k) { return std::to_string(mixed.starts[static_cast<std::size_t>(k - 1)]); };
   EXPECT_EQ(tokens_of(lines[0]),
             (Tokens{"entry", "output", "start", "length", "past_end", "seconds", "kind", "name"}));
@@ -116,6 +117,7 @@ TEST_F(Listing, MixedArchiveRowByRow) {
   EXPECT_EQ(lines[8],
             "warning: 1 entry points past the end of the file; this may not be a VELM speech archive");
   EXPECT_EQ(lines[9].rfind("total: 7 entries, ", 0), 0U) << lines[9];
+  EXPECT_EQ(lines[10].rfind("suggested: ", 0), 0U) << lines[10];
   EXPECT_EQ(run.out.find('\r'), std::string::npos);
 }
 
@@ -172,12 +174,17 @@ TEST_P(CountByte, GivesTheRows) {
   const Outcome run = run_tool({"--list", "talk"}, dir.path());
   EXPECT_EQ(run.exit_status, 0);
   const std::vector<std::string> lines = lines_of(run.out);
-  ASSERT_EQ(lines.size(), GetParam().rows + 2) << run.out;
-  const Tokens last = tokens_of(lines[lines.size() - 2]);
+  // Behind the total, a suggestion when there are raw entries to judge.
+  const std::size_t after_total = GetParam().rows > 0 ? 1 : 0;
+  ASSERT_EQ(lines.size(), GetParam().rows + 2 + after_total) << run.out;
+  const Tokens last = tokens_of(lines[lines.size() - 2 - after_total]);
   EXPECT_EQ(std::accumulate(std::next(last.begin()), last.end(), last.front(),
                             [](std::string a, const std::string& b) { return a + " " + b; }),
             GetParam().last_row);
-  EXPECT_EQ(lines.back(), GetParam().total);
+  EXPECT_EQ(lines[lines.size() - 1 - after_total], GetParam().total);
+  if (after_total > 0) {
+    EXPECT_EQ(lines.back(), "suggested: none; no raw entry holds enough sound to tell its format");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -197,10 +204,11 @@ TEST_F(Listing, EntriesPastTheEndAreCountedInAWarning) {
   archive.add_entry(13, "inside");
   dir.write("talk", archive.bytes());
   const std::vector<std::string> lines = lines_of(run_tool({"--list", "talk"}, dir.path()).out);
-  ASSERT_EQ(lines.size(), 16U);
+  ASSERT_EQ(lines.size(), 17U);
   EXPECT_EQ(lines[14],
             "warning: 12 entries point past the end of the file; this may not be a VELM speech archive");
   EXPECT_EQ(lines[15], "total: 13 entries, 698 bytes to write");
+  EXPECT_EQ(lines[16].rfind("suggested: ", 0), 0U) << lines[16];
 }
 
 // Files that are no archive: each row still as a run would visit it, and
@@ -320,7 +328,7 @@ TEST_F(Listing, AsksNothingAndTakesTheNameAsARunDoes) {
   const Outcome run = run_tool({"--list", "/1", "snds/talk.dat"}, dir.path(), "ignored\n4\n");
   EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(tokens_of(lines_of(run.out)[1]),
-            (Tokens{"1", "SNDS/TALK.DAT_1.wav", "64", "1", "0", "0.000", "raw", "-"}));
+            (Tokens{"1", "SNDS/TALK.DAT_1.wav", "64", "1", "0", "0.000", "yes", "raw", "-"}));
   EXPECT_EQ(names_in(dir / "Snds"), std::set<std::string>{"Talk.Dat"});
 }
 

@@ -3,8 +3,10 @@
 // these cases check what the screen shows and which files result, not the
 // bytes on the terminal.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <array>
 
 #include "archive_builder.hpp"
 #include "case_name.hpp"
@@ -145,6 +147,24 @@ TEST_F(WindowsConsole, NamesShowInUtf8) {
       << screen_of(tool.output()).text();
 }
 
+TEST_F(WindowsConsole, ControlBytesShowInCaretNotation) {
+  // Answers from a pipe, output on the console: the echo and the message
+  // show the name's ESC in caret notation instead of clearing the screen.
+  std::array<int, 2> answers{};
+  ASSERT_EQ(pipe(answers.data()), 0);
+  const std::string typed = "nope\x1b[2J\n";
+  ASSERT_EQ(write(answers[1], typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
+  close(answers[1]);
+  const int from = answers[0];
+  PtyOptions options;
+  options.setup = [from] { dup2(from, 0); };
+  PtySession tool({"/1"}, dir.path(), options);
+  close(from);
+  EXPECT_EQ(tool.wait_exit(), 1);
+  EXPECT_TRUE(shows_line(tool.output(), archive_prompt + "nope^[[2J")) << screen_of(tool.output()).text();
+  EXPECT_TRUE(shows_line(tool.output(), "File nope^[[2J not found!")) << screen_of(tool.output()).text();
+}
+
 TEST_F(WindowsConsole, FailureReportWaitsForAFreshKey) {
   PtySession tool({"/1"}, dir.path());
   ASSERT_TRUE(waits_for_prompt(tool, archive_prompt_shown));
@@ -203,7 +223,7 @@ TEST_F(WindowsConsole, ModesAreAsBeforeAfterTheRun) {
   command.insert(command.end(), {"cmd", "/c",
                                  helper + " console & " + windows_path_of(windows_tool_exe()) +
                                      " talk /1 & " + helper + " console"});
-  PtySession session(dir.path(), PtySession::Command{command});
+  PtySession session(PtySession::Program{command.front()}, {command.begin() + 1, command.end()}, dir.path());
   EXPECT_EQ(session.wait_exit(std::chrono::seconds(30)), 0);
   // Read from the bytes: the tool clears the screen the first line was on.
   std::vector<std::string> modes;

@@ -29,6 +29,18 @@ int open_descriptors() {
 
 std::string output_name(int k) { return "talk_" + std::to_string(k) + ".wav"; }
 
+// What each output held before the run: every run replaces it.
+std::string earlier_output(int k) { return "an output of an earlier run, " + std::to_string(k); }
+
+// Files whose names begin with ".": temporary outputs left behind.
+int hidden_files(const std::filesystem::path& directory) {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    count += entry.path().filename().string().front() == '.';
+  }
+  return count;
+}
+
 // The archive: a block and a tail, a Creative Voice File, an empty entry.
 std::string fixture_archive() {
   return ArchiveBuilder(4)
@@ -65,7 +77,7 @@ class FaultInjection : public ::testing::Test {
   }
 
   RunResult run(FaultPlan& plan) {
-    for (int k = 1; k <= 3; ++k) std::filesystem::remove(dir_ / output_name(k));
+    for (int k = 1; k <= 3; ++k) dir_.write(output_name(k), earlier_output(k));
     tcflush(slave_, TCIFLUSH);
     drain_echo();
     const std::string typed = "talk\r1\r";
@@ -139,20 +151,22 @@ TEST_F(FaultInjection, EveryFailedOperationEndsTheRunCleanly) {
       const std::regex report("\r\n" + std::string(message_of(error)) +
                               " in module VELMEXT at address [0-9A-F]{4}:[0-9A-F]{4}\r\n$");
       EXPECT_TRUE(std::regex_search(result.console, report)) << result.console;
-      // Entries before the one being written are complete; that one is a
-      // prefix of what it would have become; later ones were never begun.
+      // Entries before the one being written are complete; that one is
+      // either complete (the failure came after it) or as it was before the
+      // run, never part of either; later ones are as they were.
       const auto begun = static_cast<int>(count_of(result.console, "Writing talk_"));
       for (int j = 1; j <= 3; ++j) {
-        const bool exists = dir_.exists(output_name(j));
+        const std::string now = dir_.read(output_name(j));
+        const std::string& complete = golden[static_cast<std::size_t>(j - 1)];
         if (j < begun) {
-          EXPECT_EQ(dir_.read(output_name(j)), golden[static_cast<std::size_t>(j - 1)]) << "entry " << j;
-        } else if (j == begun && exists) {
-          EXPECT_EQ(golden[static_cast<std::size_t>(j - 1)].rfind(dir_.read(output_name(j)), 0), 0U)
-              << "entry " << j;
-        } else {
-          EXPECT_FALSE(exists) << "entry " << j;
+          EXPECT_EQ(now, complete) << "entry " << j;
+        } else if (j == begun && now != complete) {
+          EXPECT_EQ(now, earlier_output(j)) << "entry " << j;
+        } else if (j > begun) {
+          EXPECT_EQ(now, earlier_output(j)) << "entry " << j;
         }
       }
+      EXPECT_EQ(hidden_files(dir_.path()), 0) << "a temporary output was left behind";
       EXPECT_EQ(dir_.read("talk"), archive_);
       EXPECT_EQ(open_descriptors(), descriptors);
       EXPECT_TRUE(terminal_as_before());

@@ -36,10 +36,9 @@ class FaultyFile final : public File {
     return inner_->size();
   }
   Status close() override {
-    if (plan_.strikes("close")) {
-      (void)inner_->close();  // the descriptor is gone even when close reports an error
-      return plan_.error();
-    }
+    // A file whose close failed is as one never closed: an output is then
+    // discarded when it is dropped, never put in place.
+    if (plan_.strikes("close")) return plan_.error();
     return inner_->close();
   }
 

@@ -8,23 +8,29 @@
 
 namespace velmext::testing {
 
-Result<LineRead> ScriptedConsole::read_line(std::string_view prompt, std::size_t max_length) {
+// As from a pipe: a line comes back whole, however long; only a terminal
+// keeps to the length limit.
+Result<LineRead> ScriptedConsole::read_line(std::string_view prompt, std::size_t /*max_length*/) {
   output_.append(prompt);
   if (answers_.empty()) return ErrorKind::input_past_end_of_file;
   std::string line = std::move(answers_.front());
   answers_.pop_front();
-  if (line.size() > max_length) line.resize(max_length);
   output_.append(line).append(line_break);
   return LineRead{std::move(line), false};
 }
 
+// An archive is read in place; an output is written aside and put in place
+// by a successful close, as the FileSystem interface promises.
 class MemoryFileSystem::MemoryFileHandle final : public File {
  public:
-  MemoryFileHandle(MemoryFileSystem& owner, std::string& bytes, bool read_only)
-      : owner_(owner), bytes_(bytes), read_only_(read_only) {
+  MemoryFileHandle(MemoryFileSystem& owner, std::string& archive)
+      : owner_(owner), bytes_(archive), read_only_(true) {
     ++owner_.open_files_;
   }
-  ~MemoryFileHandle() override { (void)close(); }
+  MemoryFileHandle(MemoryFileSystem& owner, std::string_view output_name)
+      : owner_(owner), output_name_(output_name), bytes_(written_), read_only_(false) {
+    ++owner_.open_files_;
+  }
   MemoryFileHandle(const MemoryFileHandle&) = delete;
   MemoryFileHandle& operator=(const MemoryFileHandle&) = delete;
 
@@ -53,13 +59,21 @@ class MemoryFileSystem::MemoryFileHandle final : public File {
   }
   Result<std::uint64_t> size() override { return static_cast<std::uint64_t>(bytes_.size()); }
   Status close() override {
-    if (open_) --owner_.open_files_;
+    if (open_) {
+      --owner_.open_files_;
+      if (!read_only_) owner_.files_[output_name_] = written_;
+    }
     open_ = false;
     return ErrorKind::none;
+  }
+  ~MemoryFileHandle() override {
+    if (open_) --owner_.open_files_;  // dropped: an output is discarded
   }
 
  private:
   MemoryFileSystem& owner_;
+  std::string output_name_;
+  std::string written_;
   std::string& bytes_;
   bool read_only_;
   bool open_ = true;
@@ -78,7 +92,7 @@ Result<std::unique_ptr<File>> MemoryFileSystem::open_archive(std::string_view na
   if (split_path(name).last.find_first_of("*?") != std::string_view::npos) return ErrorKind::bad_file_name;
   const auto found = files_.find(std::string(name));
   if (found == files_.end()) return ErrorKind::path_not_found;
-  return std::unique_ptr<File>(std::make_unique<MemoryFileHandle>(*this, found->second, true));
+  return std::unique_ptr<File>(std::make_unique<MemoryFileHandle>(*this, found->second));
 }
 
 Status MemoryFileSystem::find_or_create_directory(std::string_view path) {
@@ -91,9 +105,7 @@ Status MemoryFileSystem::find_or_create_directory(std::string_view path) {
 
 Result<std::unique_ptr<File>> MemoryFileSystem::open_output(std::string_view name) {
   outputs_opened_.emplace_back(name);
-  std::string& bytes = files_[std::string(name)];
-  bytes.clear();
-  return std::unique_ptr<File>(std::make_unique<MemoryFileHandle>(*this, bytes, false));
+  return std::unique_ptr<File>(std::make_unique<MemoryFileHandle>(*this, name));
 }
 
 }  // namespace velmext::testing

@@ -4,6 +4,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -91,6 +92,7 @@ struct Launch {
   std::string program = tool_path();
   const UserIds* user = nullptr;  // whom to become when root
   std::chrono::seconds limit = std::chrono::seconds(60);
+  ChildSetup setup;  // run in the child just before the program
 };
 
 // In the child: gives up root for `user`, groups first, while it still may.
@@ -122,6 +124,7 @@ Outcome run_with(const std::vector<std::string>& args, const std::filesystem::pa
     }
     dup2(err[1], 2);
     if (launch.user != nullptr && !become(*launch.user)) _exit(125);
+    if (launch.setup) launch.setup();
     exec_in(directory, args, launch.program);
   }
   close(in[0]);
@@ -129,7 +132,10 @@ Outcome run_with(const std::vector<std::string>& args, const std::filesystem::pa
   close(err[1]);
   fcntl(in[1], F_SETFL, O_NONBLOCK);
   Outcome outcome;
+  // A tool that stops reading before the input ends is no reason to die.
+  const auto previous_action = signal(SIGPIPE, SIG_IGN);
   pump(in[1], out[0], err[0], input, outcome, pid, launch.limit);
+  signal(SIGPIPE, previous_action);
   int status = 0;
   waitpid(pid, &status, 0);
   record_status(status, outcome);
@@ -143,6 +149,15 @@ Outcome run_tool(const std::vector<std::string>& args, const std::filesystem::pa
                  std::string_view input, std::chrono::seconds limit) {
   Launch launch;
   launch.limit = limit;
+  return run_with(args, directory, input, launch);
+}
+
+Outcome run_tool_with(const ChildSetup& setup, const std::vector<std::string>& args,
+                      const std::filesystem::path& directory, std::string_view input,
+                      std::chrono::seconds limit) {
+  Launch launch;
+  launch.limit = limit;
+  launch.setup = setup;
   return run_with(args, directory, input, launch);
 }
 
@@ -228,22 +243,42 @@ WindowsFileHolder::~WindowsFileHolder() {
   if (pid_ > 0) waitpid(pid_, nullptr, 0);
 }
 
-PtySession::PtySession(const std::vector<std::string>& args, const std::filesystem::path& directory) {
-  start(tool_path(), args, directory);
+PtySession::PtySession(const std::vector<std::string>& args, const std::filesystem::path& directory,
+                       const PtyOptions& options) {
+  start(tool_path(), args, directory, options);
 }
 
-PtySession::PtySession(const std::filesystem::path& directory, const Command& command) {
-  start(command.words.at(0), {command.words.begin() + 1, command.words.end()}, directory);
+PtySession::PtySession(const Program& program, const std::vector<std::string>& args,
+                       const std::filesystem::path& directory) {
+  start(program.path, args, directory, {});
 }
 
 void PtySession::start(const std::string& program, const std::vector<std::string>& args,
-                       const std::filesystem::path& directory) {
+                       const std::filesystem::path& directory, const PtyOptions& options) {
   winsize size{};
   size.ws_row = 25;
   size.ws_col = 300;
-  pid_ = forkpty(&master_, nullptr, nullptr, &size);
-  if (pid_ < 0) throw std::runtime_error("forkpty failed");
-  if (pid_ == 0) exec_in(directory, args, program);
+  if (!options.as_job) {
+    pid_ = forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ < 0) throw std::runtime_error("forkpty failed");
+    if (pid_ == 0) {
+      if (options.setup) options.setup();
+      exec_in(directory, args, program);
+    }
+    return;
+  }
+  if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) throw std::runtime_error("openpty failed");
+  pid_ = fork();
+  if (pid_ < 0) throw std::runtime_error("fork failed");
+  if (pid_ == 0) {
+    setpgid(0, 0);
+    for (int fd = 0; fd <= 2; ++fd) dup2(slave_, fd);
+    close(slave_);
+    close(master_);
+    if (options.setup) options.setup();
+    exec_in(directory, args, program);
+  }
+  setpgid(pid_, pid_);
 }
 
 PtySession::~PtySession() {
@@ -252,6 +287,7 @@ PtySession::~PtySession() {
     reap(true);
   }
   if (master_ >= 0) close(master_);
+  if (slave_ >= 0) close(slave_);
 }
 
 void PtySession::send(std::string_view keys) {
@@ -325,6 +361,44 @@ bool PtySession::terminal_restored() const {
   termios mode{};
   if (tcgetattr(master_, &mode) != 0) return false;
   return (mode.c_lflag & ICANON) != 0 && (mode.c_lflag & ECHO) != 0 && (mode.c_lflag & ISIG) != 0;
+}
+
+bool PtySession::wait_for_raw_mode(bool raw, std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  for (;;) {
+    termios mode{};
+    if (tcgetattr(master_, &mode) == 0) {
+      const bool is_raw = (mode.c_lflag & (ICANON | ECHO | ISIG)) == 0;
+      if (is_raw == raw) return true;
+    }
+    if (Clock::now() > deadline) return false;
+    drain(std::chrono::milliseconds(10));
+  }
+}
+
+bool PtySession::wait_stopped(std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  for (;;) {
+    int status = 0;
+    const pid_t changed = waitpid(pid_, &status, WNOHANG | WUNTRACED);
+    if (changed == pid_) return WIFSTOPPED(status);
+    if (changed < 0 || Clock::now() > deadline) return false;
+    drain(std::chrono::milliseconds(10));
+  }
+}
+
+std::size_t PtySession::unread_input() const {
+  if (slave_ < 0) return 0;
+  // Out of line mode, so that a line without its end counts as well.
+  termios mode{};
+  tcgetattr(slave_, &mode);
+  termios counting = mode;
+  counting.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  tcsetattr(slave_, TCSANOW, &counting);
+  int count = 0;
+  ioctl(slave_, FIONREAD, &count);
+  tcsetattr(slave_, TCSANOW, &mode);
+  return static_cast<std::size_t>(count);
 }
 
 void PtySession::signal(int number) const {

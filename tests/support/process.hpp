@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -22,11 +23,20 @@ struct Outcome {
   int signal = 0;
 };
 
+// What the child does just before it becomes the tool: ignore signals,
+// close descriptors, set limits.
+using ChildSetup = std::function<void()>;
+
 // Runs `program args` in `directory`, feeding `input` to its standard input
 // through a pipe (closed behind the input). A run that takes longer than
 // `limit` is killed and reported as a test failure by the caller.
 Outcome run_tool(const std::vector<std::string>& args, const std::filesystem::path& directory,
                  std::string_view input = {}, std::chrono::seconds limit = std::chrono::seconds(60));
+
+// Same, with `setup` run in the child first.
+Outcome run_tool_with(const ChildSetup& setup, const std::vector<std::string>& args,
+                      const std::filesystem::path& directory, std::string_view input = {},
+                      std::chrono::seconds limit = std::chrono::seconds(60));
 
 // Same, with standard output redirected to `output_file` (for /dev/full).
 Outcome run_tool_to_file(const std::vector<std::string>& args, const std::filesystem::path& directory,
@@ -88,15 +98,27 @@ class WindowsFileHolder {
   bool holding_ = false;
 };
 
+struct PtyOptions {
+  ChildSetup setup;  // run in the child just before the tool starts
+  // The tool as a job of the test's own session, in a process group of its
+  // own, as a shell with job control starts it, instead of as the leader of
+  // a new session: stop signals then stop it (the group of a session leader
+  // is orphaned, and the system drops them), and the test keeps the
+  // terminal's far side open, to see what input the tool left unread.
+  bool as_job = false;
+};
+
 // The tool on a pseudo-terminal: standard input and output both terminals.
 class PtySession {
  public:
-  PtySession(const std::vector<std::string>& args, const std::filesystem::path& directory);
-  // Any program on the terminal: `command` holds the program and its arguments.
-  struct Command {
-    std::vector<std::string> words;
+  PtySession(const std::vector<std::string>& args, const std::filesystem::path& directory,
+             const PtyOptions& options = {});
+  // Another program on the terminal in the tool's place.
+  struct Program {
+    std::string path;
   };
-  PtySession(const std::filesystem::path& directory, const Command& command);
+  PtySession(const Program& program, const std::vector<std::string>& args,
+             const std::filesystem::path& directory);
   ~PtySession();
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
@@ -118,18 +140,26 @@ class PtySession {
   int wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(30));
   // Whether the terminal is back in line mode with echo, as before the run.
   bool terminal_restored() const;
+  // Waits until the terminal is in raw mode (no line mode, no echo, no
+  // signal keys), or back out of it; false on timeout.
+  bool wait_for_raw_mode(bool raw, std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // Waits until the tool is stopped by a signal; false on timeout or end.
+  bool wait_stopped(std::chrono::milliseconds limit = std::chrono::seconds(10));
+  // Bytes typed that nobody has read (as_job sessions only).
+  std::size_t unread_input() const;
   void signal(int number) const;
 
   const std::string& output() const { return output_; }
 
  private:
   void start(const std::string& program, const std::vector<std::string>& args,
-             const std::filesystem::path& directory);
+             const std::filesystem::path& directory, const PtyOptions& options);
   void drain(std::chrono::milliseconds limit);
   // Collects the tool's status if it has ended; blocks when `wait` is set.
   bool reap(bool wait);
 
   int master_ = -1;
+  int slave_ = -1;  // kept by as_job sessions
   int pid_ = -1;
   int status_ = -1;  // exit status once reaped
   std::string output_;

@@ -31,6 +31,12 @@ std::string windows_helper_path();
 inline constexpr std::string_view wine_loader_fault = "Inconsistency detected by ld.so";
 void report_wine_loader_fault(std::string_view output);
 
+// Why the cases whose full disk is a file-size limit cannot run against
+// the Windows build.
+inline constexpr const char* full_disk_stand_in =
+    "a file-size limit of the Linux process stands in for a full disk, and Wine reports a write past it as "
+    "another error than ERROR_DISK_FULL (Windows has no such limit)";
+
 // A Linux path as Windows programs under Wine name it: on drive Z:, with
 // backslashes.
 std::string windows_path_of(const std::string& linux_path);

@@ -55,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
                       Win32ErrorCase{"NameTooLong", 206, create, ErrorKind::bad_file_name},
                       Win32ErrorCase{"PipeClosing", 232, write, ErrorKind::device_io_error},
                       Win32ErrorCase{"NotADirectory", 267, lookup, ErrorKind::path_not_found},
+                      Win32ErrorCase{"NoSuchDevice", 433, open, ErrorKind::path_file_access_error},
                       Win32ErrorCase{"NetworkPathNotFound", 53, open, ErrorKind::path_not_found},
                       Win32ErrorCase{"MappedByAnotherProgram", 1224, create, ErrorKind::permission_denied},
                       Win32ErrorCase{"UnknownCodeIsAnIoError", 31, read, ErrorKind::device_io_error},

@@ -78,12 +78,12 @@ TEST(DriveLetter, OnlyALetterAndAColonAtTheStart) {
 }
 
 TEST(TemporaryName, HiddenBesideTheOutput) {
-  EXPECT_EQ(temporary_name("TALK_1.wav", 4242, 7), ".TALK_1.wav.velmext-4242-7.tmp");
+  EXPECT_EQ(windows_temporary_name("TALK_1.wav", 4242, 7), ".TALK_1.wav.velmext-4242-7.tmp");
 }
 
 TEST(TemporaryName, StaysWithinOnePartAndNeverCutsACharacter) {
   const std::string tail = ".velmext-4294967295-4294967295.tmp";
-  const std::string long_ascii = temporary_name(std::string(300, 'n'), 4294967295U, 4294967295U);
+  const std::string long_ascii = windows_temporary_name(std::string(300, 'n'), 4294967295U, 4294967295U);
   EXPECT_EQ(long_ascii.size(), max_name_units);
   std::string expected(".");
   expected.append(max_name_units - 1 - tail.size(), 'n').append(tail);
@@ -91,7 +91,7 @@ TEST(TemporaryName, StaysWithinOnePartAndNeverCutsACharacter) {
 
   std::string wide;
   for (int i = 0; i < 200; ++i) wide += "\xF0\x9F\x98\x80";  // two units each
-  const std::string name = temporary_name(wide, 4294967295U, 4294967295U);
+  const std::string name = windows_temporary_name(wide, 4294967295U, 4294967295U);
   ASSERT_TRUE(utf16_length(name).has_value());
   EXPECT_LE(*utf16_length(name), max_name_units);
   EXPECT_GE(*utf16_length(name), max_name_units - 1);

@@ -19,18 +19,20 @@ int write_all(int fd, std::span<const std::byte> data) {
   return 0;
 }
 
-int pwrite_all(int fd, std::span<const std::byte> data, std::uint64_t offset) {
-  while (!data.empty()) {
-    const ssize_t n = ::pwrite(fd, data.data(), data.size(), static_cast<off_t>(offset));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
+int pwrite_all(int fd, std::span<const std::byte> data, std::uint64_t offset, std::size_t* stored) {
+  std::size_t done = 0;
+  int error = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::pwrite(fd, data.data() + done, data.size() - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      error = n == 0 ? ENOSPC : errno;
+      break;
     }
-    if (n == 0) return ENOSPC;
-    data = data.subspan(static_cast<std::size_t>(n));
-    offset += static_cast<std::uint64_t>(n);
+    done += static_cast<std::size_t>(n);
   }
-  return 0;
+  if (stored != nullptr) *stored = done;
+  return error;
 }
 
 int pread_full(int fd, std::span<std::byte> out, std::uint64_t offset, std::size_t& got) {
@@ -45,13 +47,6 @@ int pread_full(int fd, std::span<std::byte> out, std::uint64_t offset, std::size
     got += static_cast<std::size_t>(n);
   }
   return 0;
-}
-
-ssize_t read_some(int fd, std::span<std::byte> out) {
-  for (;;) {
-    const ssize_t n = ::read(fd, out.data(), out.size());
-    if (n >= 0 || errno != EINTR) return n;
-  }
 }
 
 }  // namespace velmext

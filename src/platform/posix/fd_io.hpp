@@ -11,13 +11,11 @@
 namespace velmext {
 
 // Returns 0 or the errno that stopped the write; ENOSPC when the system
-// stores nothing more.
+// stores nothing more. `stored`, if given, is set to the bytes stored.
 int write_all(int fd, std::span<const std::byte> data);
-int pwrite_all(int fd, std::span<const std::byte> data, std::uint64_t offset);
+int pwrite_all(int fd, std::span<const std::byte> data, std::uint64_t offset, std::size_t* stored = nullptr);
 // Reads until `out` is full or the end of the file; sets `got` to the bytes
 // read. Returns 0 or the errno.
 int pread_full(int fd, std::span<std::byte> out, std::uint64_t offset, std::size_t& got);
-// One read(2) of up to out.size() bytes, retried on EINTR; -1 and errno on error.
-ssize_t read_some(int fd, std::span<std::byte> out);
 
 }  // namespace velmext

@@ -1,16 +1,16 @@
 // velmext on POSIX systems: builds the terminal console and the file system
 // and hands them to the tool with its arguments.
-#include <csignal>
 #include <string_view>
 #include <vector>
 
 #include "platform/posix/posix_console.hpp"
 #include "platform/posix/posix_file_system.hpp"
+#include "platform/posix/process_setup.hpp"
 #include "run/command_entry.hpp"
+#include "run/run_extraction.hpp"
 
 int main(int argc, char** argv) {
-  // A closed pipe on standard output is a failed write, reported like any other.
-  std::signal(SIGPIPE, SIG_IGN);
+  if (!velmext::prepare_process()) return velmext::exit_failure;
   const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   velmext::PosixConsole console;
   velmext::PosixFileSystem files;

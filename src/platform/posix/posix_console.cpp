@@ -8,11 +8,19 @@
 #include "platform/line_editor.hpp"
 #include "platform/posix/errno_map.hpp"
 #include "platform/posix/fd_io.hpp"
+#include "platform/posix/process_signals.hpp"
 #include "platform/posix/terminal_mode.hpp"
 
 namespace velmext {
 
 namespace {
+
+constexpr int end_of_input = PipedLines::end_of_input;
+constexpr int read_error = PipedLines::read_error;
+constexpr int resumed_input = -3;  // the tool was stopped and has resumed
+
+// Enough for any prompt; the screen line never holds more.
+constexpr std::size_t max_remembered_line = 1024;
 
 std::span<const std::byte> bytes_of(std::string_view text) {
   return std::as_bytes(std::span<const char>(text.data(), text.size()));
@@ -25,12 +33,7 @@ PosixConsole::PosixConsole(int input_fd, int output_fd, int diagnostic_fd)
       output_fd_(output_fd),
       diagnostic_fd_(diagnostic_fd),
       input_terminal_(isatty(input_fd) == 1),
-      output_terminal_(isatty(output_fd) == 1),
-      input_([input_fd](std::span<std::byte> out) -> std::optional<std::size_t> {
-        const ssize_t n = read_some(input_fd, out);
-        if (n < 0) return std::nullopt;
-        return static_cast<std::size_t>(n);
-      }) {}
+      output_terminal_(isatty(output_fd) == 1) {}
 
 Status PosixConsole::clear_screen() {
   if (!output_terminal_) return ErrorKind::none;
@@ -38,7 +41,20 @@ Status PosixConsole::clear_screen() {
 }
 
 Status PosixConsole::write(std::string_view bytes) {
+  remember(bytes);
   return status_from_errno(write_all(output_fd_, bytes_of(bytes)), FileOperation::write);
+}
+
+void PosixConsole::remember(std::string_view bytes) {
+  const auto line_end = bytes.rfind('\n');
+  if (line_end != std::string_view::npos) {
+    unfinished_line_.assign(bytes.substr(line_end + 1));
+  } else {
+    unfinished_line_.append(bytes);
+  }
+  if (unfinished_line_.size() > max_remembered_line) {
+    unfinished_line_.erase(0, unfinished_line_.size() - max_remembered_line);
+  }
 }
 
 void PosixConsole::write_diagnostic(std::string_view bytes) noexcept {
@@ -48,32 +64,69 @@ void PosixConsole::write_diagnostic(std::string_view bytes) noexcept {
 Result<LineRead> PosixConsole::read_line(std::string_view prompt, std::size_t max_length) {
   if (!input_terminal_) {
     if (const Status s = write(prompt); s != ErrorKind::none) return s;
-    return piped_lines_.read(input_, *this, max_length);
+    return piped_lines_.read([this] { return next_byte(); }, *this);
   }
   // Raw before the prompt shows, so that no key typed at it is echoed by
   // the terminal itself.
   const RawTerminalMode raw(input_fd_);
   if (const Status s = write(prompt); s != ErrorKind::none) return s;
-  return edit_terminal_line(max_length);
+  return edit_line(prompt, max_length);
 }
 
-Result<LineRead> PosixConsole::edit_terminal_line(std::size_t max_length) {
+Result<LineRead> PosixConsole::edit_line(std::string_view prompt, std::size_t max_length) {
   KeyDecoder decoder;
-  return edit_line(*this, max_length, [&]() -> Result<std::optional<Key>> {
-    const int byte = input_.next();
-    if (byte == InputBytes::read_error) return ErrorKind::device_io_error;
-    if (byte == InputBytes::end_of_input) return ErrorKind::input_past_end_of_file;
-    return decoder.feed(static_cast<unsigned char>(byte));
-  });
+  LineEditor editor(max_length);
+  for (;;) {
+    const int byte = next_byte();
+    if (byte == resumed_input) {
+      if (const Status s = write(editor.shown_again(prompt)); s != ErrorKind::none) return s;
+      continue;
+    }
+    if (byte == read_error) return ErrorKind::device_io_error;
+    if (byte == end_of_input) return ErrorKind::input_past_end_of_file;
+    const auto key = decoder.feed(static_cast<unsigned char>(byte));
+    if (!key) continue;
+    const EditStep step = editor.apply(*key);
+    if (!step.echo.empty()) {
+      if (const Status s = write(step.echo); s != ErrorKind::none) return s;
+    }
+    if (step.outcome != EditStep::Outcome::editing) {
+      return LineRead{editor.text(), step.outcome == EditStep::Outcome::interrupted};
+    }
+  }
+}
+
+int PosixConsole::next_byte() {
+  if (position_ == buffered_) {
+    if (take_resumed()) return resumed_input;
+    ssize_t n = 0;
+    while ((n = ::read(input_fd_, buffer_.data(), buffer_.size())) < 0) {
+      if (errno != EINTR) return read_error;
+      if (take_resumed()) return resumed_input;
+    }
+    if (n == 0) return end_of_input;
+    buffered_ = static_cast<std::size_t>(n);
+    position_ = 0;
+  }
+  return static_cast<int>(buffer_[position_++]);
 }
 
 Status PosixConsole::wait_for_key() {
   if (!input_terminal_) return ErrorKind::none;
   tcflush(input_fd_, TCIFLUSH);
-  input_.drop_buffered();
+  buffered_ = position_ = 0;
   const RawTerminalMode raw(input_fd_);
-  std::byte key{};
-  if (read_some(input_fd_, std::span<std::byte>(&key, 1)) < 0) return ErrorKind::device_io_error;
+  for (;;) {
+    const int byte = next_byte();
+    if (byte == read_error) return ErrorKind::device_io_error;
+    if (byte != resumed_input) break;  // a key, or a terminal that hung up
+    const std::string shown = std::string(line_break) + unfinished_line_;
+    if (const Status s = write(shown); s != ErrorKind::none) return s;
+  }
+  // The rest of the key (an arrow key sends three bytes) is not left for
+  // whatever reads the terminal next.
+  tcflush(input_fd_, TCIFLUSH);
+  buffered_ = position_ = 0;
   return ErrorKind::none;
 }
 

@@ -2,10 +2,13 @@
 // plain line reading with echo when input comes from a file or pipe.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 #include "platform/console.hpp"
-#include "platform/console_input.hpp"
+#include "platform/piped_lines.hpp"
 
 namespace velmext {
 
@@ -22,15 +25,24 @@ class PosixConsole final : public Console {
   void write_diagnostic(std::string_view bytes) noexcept override;
 
  private:
-  Result<LineRead> edit_terminal_line(std::size_t max_length);
+  Result<LineRead> edit_line(std::string_view prompt, std::size_t max_length);
+  // Next input byte, -1 at the end of input, -2 on a read error, -3 when
+  // the tool was stopped and has resumed since the last byte.
+  int next_byte();
+  // Keeps what the screen line shows behind the last line break, to show
+  // it again after a stop.
+  void remember(std::string_view bytes);
 
   int input_fd_;
   int output_fd_;
   int diagnostic_fd_;
   bool input_terminal_;
   bool output_terminal_;
-  InputBytes input_;
+  std::array<std::byte, 4096> buffer_{};
+  std::size_t buffered_ = 0;
+  std::size_t position_ = 0;
   PipedLines piped_lines_;
+  std::string unfinished_line_;
 };
 
 }  // namespace velmext

@@ -89,6 +89,30 @@ Result<std::uint64_t> PosixFile::size() {
   return static_cast<std::uint64_t>(info.st_size);
 }
 
+WriteAndCopy PosixFile::write_then_copy(std::span<const std::byte> leading, File& source,
+                                        std::uint64_t source_offset, std::uint64_t length) {
+  if (!copy_buffer_ || length == 0 || leading.size() >= CopyBuffer::page) {
+    return File::write_then_copy(leading, source, source_offset, length);
+  }
+  if (cache_) cache_->invalidate();
+  // A buffer's worth of the copy with the leading bytes in front: each byte
+  // at the place within a page that it has in the file, and the writes
+  // behind it as those of copy_from.
+  const std::span<std::byte> buffer = copy_buffer_->aligned_for(leading.size(), leading.size());
+  const auto first = static_cast<std::size_t>(std::min<std::uint64_t>(length, CopyBuffer::size));
+  if (const Status s = source.read_at(source_offset, buffer.subspan(leading.size(), first));
+      s != ErrorKind::none) {
+    return {ErrorKind::none, s};
+  }
+  std::memcpy(buffer.data(), leading.data(), leading.size());
+  std::size_t stored = 0;
+  if (const int error = pwrite_all(fd_, buffer.first(leading.size() + first), 0, &stored); error != 0) {
+    const Status s = status_from_errno(error, FileOperation::write);
+    return stored < leading.size() ? WriteAndCopy{s, ErrorKind::none} : WriteAndCopy{ErrorKind::none, s};
+  }
+  return {ErrorKind::none, copy_from(source, source_offset + first, leading.size() + first, length - first)};
+}
+
 Status PosixFile::close() {
   if (fd_ < 0) return ErrorKind::none;
   const int result = ::close(fd_);

@@ -25,6 +25,10 @@ class PosixFile final : public File {
   Status copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
                    std::uint64_t length) override;
   Result<std::uint64_t> size() override;
+  // With a copy buffer, the leading bytes go out in one write with the
+  // first part of the copy.
+  WriteAndCopy write_then_copy(std::span<const std::byte> leading, File& source, std::uint64_t source_offset,
+                               std::uint64_t length) override;
   Status close() override;
 
  private:

@@ -9,6 +9,7 @@
 
 #include "platform/name_matching.hpp"
 #include "platform/posix/errno_map.hpp"
+#include "platform/posix/output_file.hpp"
 #include "platform/posix/posix_file.hpp"
 
 namespace velmext {
@@ -58,7 +59,12 @@ bool host_refuses_name(std::string_view name) {
 Result<bool> PosixFileSystem::exists_matching(std::string_view pattern) {
   if (host_refuses_name(pattern)) return ErrorKind::bad_file_name;
   const PathParts parts = split_path(pattern);
-  const std::string directory = listings_.resolve(parts.directory);
+  const std::string& directory = listings_.resolve_directory(parts.directory);
+  // A plain name that is there exactly is found with one system call.
+  if (!parts.last.empty() && !has_wildcard(parts.last) && !is_hidden(parts.last) &&
+      is_regular_file(directory + std::string(parts.last))) {
+    return true;
+  }
   auto names = listings_.names_in(directory_to_list(directory));
   if (!names.ok()) return names.error();
   for (const std::string& name : *names.value()) {
@@ -71,7 +77,7 @@ Result<bool> PosixFileSystem::exists_matching(std::string_view pattern) {
 Result<std::unique_ptr<File>> PosixFileSystem::open_archive(std::string_view name) {
   if (name.empty()) return ErrorKind::bad_file_name_or_number;
   if (host_refuses_name(name) || has_wildcard(split_path(name).last)) return ErrorKind::bad_file_name;
-  const std::string path = listings_.resolve(name);
+  const std::string path = listings_.resolve(name).path;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return error_from_errno(errno, FileOperation::open);
   struct stat info {};
@@ -84,31 +90,45 @@ Result<std::unique_ptr<File>> PosixFileSystem::open_archive(std::string_view nam
 
 Result<std::unique_ptr<File>> PosixFileSystem::open_output(std::string_view name) {
   if (host_refuses_name(name)) return ErrorKind::bad_file_name;
-  const std::string path = listings_.resolve(name);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-  if (fd < 0) return error_from_errno(errno, FileOperation::create);
-  listings_.note_created(path);
-  struct stat info {};
-  if (fstat(fd, &info) != 0) return give_up(fd, error_from_errno(errno, FileOperation::open));
-  // The archive is only ever read, even when a link gives it an output's name.
-  if (archive_ && archive_->device == info.st_dev && archive_->inode == info.st_ino) {
-    return give_up(fd, ErrorKind::path_file_access_error);
-  }
-  if (!try_lock(fd, F_WRLCK)) return give_up(fd, error_from_errno(errno, FileOperation::lock));
-  const bool regular = S_ISREG(info.st_mode);
-  // Emptied only once the lock is held, so a locked file stays untouched.
-  if (regular && info.st_size > 0 && ftruncate(fd, 0) != 0) {
-    return give_up(fd, error_from_errno(errno, FileOperation::write));
-  }
   if (!copy_buffer_) copy_buffer_ = std::make_shared<CopyBuffer>();
-  return std::unique_ptr<File>(std::make_unique<PosixFile>(fd, regular, copy_buffer_));
+  const ResolvedPath target = listings_.resolve(name);
+  auto output = std::make_unique<PosixOutputFile>(target.path, copy_buffer_);
+  if (target.exists) {
+    if (const Status s = check_existing_output(target, *output); s != ErrorKind::none) return s;
+  }
+  if (const Status s = output->open_temporary(); s != ErrorKind::none) return s;
+  listings_.note_created(target.path);
+  return std::unique_ptr<File>(std::move(output));
+}
+
+Status PosixFileSystem::check_existing_output(const ResolvedPath& target, PosixOutputFile& output) {
+  const struct stat& info = target.info;
+  if (S_ISLNK(info.st_mode)) {
+    // The link itself is replaced; what it points to is never written. Its
+    // pointing at the archive still counts as an attempt to write the archive.
+    struct stat pointed {};
+    const bool to_archive = ::stat(target.path.c_str(), &pointed) == 0 && is_archive(pointed);
+    return to_archive ? ErrorKind::path_file_access_error : ErrorKind::none;
+  }
+  // A directory, device, FIFO or socket is no output; nor is the archive.
+  if (!S_ISREG(info.st_mode) || is_archive(info)) return ErrorKind::path_file_access_error;
+  // Opened only to show that it may be written and to hold its lock.
+  const int fd = ::open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return error_from_errno(errno, FileOperation::create);
+  if (!try_lock(fd, F_WRLCK)) return give_up(fd, error_from_errno(errno, FileOperation::lock));
+  output.hold_replaced(fd);
+  return ErrorKind::none;
+}
+
+bool PosixFileSystem::is_archive(const struct stat& info) const {
+  return archive_ && archive_->device == info.st_dev && archive_->inode == info.st_ino;
 }
 
 Status PosixFileSystem::find_or_create_directory(std::string_view path) {
   if (host_refuses_name(path)) return ErrorKind::bad_file_name;
   // Every parent is found or made before its child.
   for (const std::string_view part : leading_paths(path)) {
-    const std::string resolved = listings_.resolve(part);
+    const std::string resolved = listings_.resolve(part).path;
     struct stat info {};
     if (::stat(resolved.c_str(), &info) == 0) {
       if (!S_ISDIR(info.st_mode)) return ErrorKind::path_file_access_error;

@@ -2,13 +2,15 @@
 // not tell names apart, advisory locks keep other programs out.
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <optional>
 
+#include "platform/copy_buffer.hpp"
 #include "platform/file.hpp"
 #include "platform/posix/directory_listing.hpp"
-#include "platform/posix/posix_file.hpp"
+#include "platform/posix/output_file.hpp"
 
 namespace velmext {
 
@@ -24,6 +26,13 @@ class PosixFileSystem final : public FileSystem {
     dev_t device;
     ino_t inode;
   };
+
+  // What stands at an output's name, checked before anything is written: a
+  // symbolic link is replaced, never followed; a regular file must be
+  // writable and not locked, and is held locked until it is replaced;
+  // anything else is left alone.
+  Status check_existing_output(const ResolvedPath& target, PosixOutputFile& output);
+  bool is_archive(const struct stat& info) const;
 
   DirectoryListings listings_;
   std::shared_ptr<CopyBuffer> copy_buffer_;

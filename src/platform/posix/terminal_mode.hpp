@@ -1,5 +1,7 @@
 // Raw terminal input for the time one object lives, restored on every way
-// out: normal return, exception, and the fatal signals a user can send.
+// out: normal return, exception, and the signals that end the process
+// (those are handled by the process-signal module, which this one tells
+// about the modes).
 #pragma once
 
 #include <termios.h>

@@ -13,7 +13,7 @@ struct Row {
 };
 
 // Codes as winerror.h numbers them, in ascending order.
-constexpr std::array<Row, 26> rows{{
+constexpr std::array<Row, 27> rows{{
     {1, ErrorKind::device_io_error},            // invalid function
     {2, ErrorKind::path_not_found},             // file not found
     {3, ErrorKind::path_not_found},             // path not found
@@ -38,6 +38,7 @@ constexpr std::array<Row, 26> rows{{
     {206, ErrorKind::bad_file_name},            // file name too long
     {232, ErrorKind::device_io_error},          // pipe being closed
     {267, ErrorKind::path_not_found},           // not a directory
+    {433, ErrorKind::path_file_access_error},   // a device that is not there (a socket)
     {1224, ErrorKind::permission_denied},       // mapped by another program
     {1920, ErrorKind::path_file_access_error},  // file cannot be accessed
 }};

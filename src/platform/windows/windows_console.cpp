@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <span>
 
 #include "platform/windows/win32_error_map.hpp"
 
@@ -27,8 +28,10 @@ DWORD write_all(HANDLE handle, std::string_view bytes) {
 }
 
 // A pipe's end reads as FALSE with ERROR_BROKEN_PIPE on Windows and as TRUE
-// with no bytes under Wine: both are the end of the input.
+// with no bytes under Wine: both are the end of the input. So is standard
+// input that the program was started without.
 std::optional<std::size_t> read_some(HANDLE handle, std::span<std::byte> out) {
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return 0;
   DWORD got = 0;
   const auto size = static_cast<DWORD>(std::min<std::size_t>(out.size(), INT_MAX));
   if (!ReadFile(handle, out.data(), size, &got, nullptr)) {
@@ -51,8 +54,7 @@ WindowsConsole::WindowsConsole()
       diagnostic_(GetStdHandle(STD_ERROR_HANDLE)),
       input_console_(is_console(input_)),
       output_console_(is_console(output_)),
-      utf8_output_(output_console_),
-      input_bytes_([input = input_](std::span<std::byte> out) { return read_some(input, out); }) {}
+      utf8_output_(output_console_) {}
 
 Status WindowsConsole::clear_screen() {
   if (!output_console_) return ErrorKind::none;
@@ -81,16 +83,43 @@ void WindowsConsole::write_diagnostic(std::string_view bytes) noexcept {
 Result<LineRead> WindowsConsole::read_line(std::string_view prompt, std::size_t max_length) {
   if (!input_console_) {
     if (const Status s = write(prompt); s != ErrorKind::none) return s;
-    return piped_lines_.read(input_bytes_, *this, max_length);
+    return piped_lines_.read([this] { return next_byte(); }, *this);
   }
   // Raw before the prompt shows, so that no key typed at it is echoed by
   // the console itself.
   const RawConsoleInput raw(input_);
   if (const Status s = write(prompt); s != ErrorKind::none) return s;
-  return edit_line(*this, max_length, [this] { return next_console_key(); });
+  return edit_line(max_length);
 }
 
-Result<std::optional<Key>> WindowsConsole::next_console_key() {
+int WindowsConsole::next_byte() {
+  if (position_ == buffered_) {
+    const std::optional<std::size_t> got = read_some(input_, buffer_);
+    if (!got) return PipedLines::read_error;
+    if (*got == 0) return PipedLines::end_of_input;
+    buffered_ = *got;
+    position_ = 0;
+  }
+  return static_cast<int>(buffer_[position_++]);
+}
+
+Result<LineRead> WindowsConsole::edit_line(std::size_t max_length) {
+  LineEditor editor(max_length);
+  for (;;) {
+    Result<std::optional<Key>> key = next_key();
+    if (!key.ok()) return key.error();
+    if (!key.value()) continue;
+    const EditStep step = editor.apply(*key.value());
+    if (!step.echo.empty()) {
+      if (const Status s = write(step.echo); s != ErrorKind::none) return s;
+    }
+    if (step.outcome != EditStep::Outcome::editing) {
+      return LineRead{editor.text(), step.outcome == EditStep::Outcome::interrupted};
+    }
+  }
+}
+
+Result<std::optional<Key>> WindowsConsole::next_key() {
   if (pending_keys_.empty()) {
     INPUT_RECORD record{};
     DWORD got = 0;
@@ -115,6 +144,9 @@ Status WindowsConsole::wait_for_key() {
     DWORD got = 0;
     if (!ReadConsoleInputW(input_, &record, 1, &got)) return ErrorKind::device_io_error;
     if (got == 1 && record.EventType == KEY_EVENT && is_key_press(event_of(record.Event.KeyEvent))) {
+      // Its release and whatever else came with it are not left for
+      // whatever reads the console next.
+      FlushConsoleInputBuffer(input_);
       return ErrorKind::none;
     }
   }

@@ -5,11 +5,14 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstddef>
 #include <deque>
+#include <optional>
 
 #include "platform/console.hpp"
-#include "platform/console_input.hpp"
+#include "platform/line_editor.hpp"
+#include "platform/piped_lines.hpp"
 #include "platform/windows/console_key_map.hpp"
 #include "platform/windows/console_modes.hpp"
 
@@ -28,7 +31,11 @@ class WindowsConsole final : public Console {
   void write_diagnostic(std::string_view bytes) noexcept override;
 
  private:
-  Result<std::optional<Key>> next_console_key();
+  Result<LineRead> edit_line(std::size_t max_length);
+  // The next key typed, nothing for an event that is no key.
+  Result<std::optional<Key>> next_key();
+  // Next byte of piped input, or PipedLines::end_of_input or read_error.
+  int next_byte();
 
   HANDLE input_;
   HANDLE output_;
@@ -36,7 +43,9 @@ class WindowsConsole final : public Console {
   bool input_console_;
   bool output_console_;
   Utf8ConsoleOutput utf8_output_;
-  InputBytes input_bytes_;
+  std::array<std::byte, 4096> buffer_{};
+  std::size_t buffered_ = 0;
+  std::size_t position_ = 0;
   PipedLines piped_lines_;
   ConsoleKeyMapper key_mapper_;
   std::deque<Key> pending_keys_;

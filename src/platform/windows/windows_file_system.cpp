@@ -148,8 +148,9 @@ Result<std::unique_ptr<File>> WindowsFileSystem::open_output(std::string_view na
   UniqueHandle temporary;
   std::wstring temporary_path;
   for (int attempt = 1; !temporary; ++attempt) {
-    const auto wide = win32_path(std::string(parts.directory) +
-                                 temporary_name(parts.last, GetCurrentProcessId(), ++temporary_files_));
+    const auto wide =
+        win32_path(std::string(parts.directory) +
+                   windows_temporary_name(parts.last, GetCurrentProcessId(), ++temporary_files_));
     if (!wide) return ErrorKind::bad_file_name;
     temporary = UniqueHandle(CreateFileW(wide->c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
                                          CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));

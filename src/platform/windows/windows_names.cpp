@@ -77,7 +77,7 @@ std::optional<char> drive_letter_of(std::string_view name) {
   return std::nullopt;
 }
 
-std::string temporary_name(std::string_view last, std::uint32_t process_id, std::uint32_t attempt) {
+std::string windows_temporary_name(std::string_view last, std::uint32_t process_id, std::uint32_t attempt) {
   const std::string tail = ".velmext-" + std::to_string(process_id) + "-" + std::to_string(attempt) + ".tmp";
   const std::size_t room = max_name_units - 1 - tail.size();
   std::string name(".");

@@ -26,6 +26,6 @@ std::optional<char> drive_letter_of(std::string_view name);
 // The hidden file an output named `last` is written into before it takes
 // that name: ".LAST.velmext-PID-N.tmp", with LAST cut short (never inside a
 // character) when the whole would be longer than a part may be.
-std::string temporary_name(std::string_view last, std::uint32_t process_id, std::uint32_t attempt);
+std::string windows_temporary_name(std::string_view last, std::uint32_t process_id, std::uint32_t attempt);
 
 }  // namespace velmext

@@ -1,0 +1,75 @@
+#include "analysis/format_scores.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <tuple>
+
+#include "analysis/layout.hpp"
+#include "analysis/layout_evidence.hpp"
+#include "analysis/rate_evidence.hpp"
+#include "analysis/rate_features.hpp"
+
+namespace velmext::analysis {
+
+static_assert(option_count == std::tuple_size_v<decltype(FormatScores::share)>);
+
+namespace {
+
+// An option below this share of the best one no longer fits.
+constexpr double fit_ratio = 0.25;
+// An entry's best fit stands out when its share is at least this many times
+// the second best.
+constexpr double decisive_ratio = 2;
+// Below this layout weight (natural log, best at 0) a layout's rates are not
+// analysed: its formats get a share of at most about 0.25% anyway.
+constexpr double negligible_log_weight = -6;
+
+}  // namespace
+
+FormatScores score_entry(std::span<const std::byte> samples) {
+  FormatScores scores;
+  scores.length = samples.size();
+  scores.share.fill(1.0 / option_count);
+  const LayoutEvidence layouts = layout_evidence(samples);
+  if (!layouts.evidence) return scores;
+  scores.evidence = true;
+  std::array<double, option_count> log_weight{};
+  for (std::size_t l = 0; l < layout_count; ++l) {
+    const auto layout = static_cast<Layout>(l);
+    const LayoutRows rows = rows_of(layout);
+    std::array<double, 2> rate_weight{};
+    if (rows.count == 2 && layouts.log_weight[l] > negligible_log_weight) {
+      const double lower_rate = sample_formats[rows.option_index[0]].sample_rate;
+      rate_weight = rate_evidence(rate_features(samples, layout, lower_rate), lower_rate).log_weight;
+    }
+    for (std::size_t r = 0; r < rows.count; ++r)
+      log_weight[rows.option_index[r]] = layouts.log_weight[l] + rate_weight[r];
+  }
+  const double best = *std::max_element(log_weight.begin(), log_weight.end());
+  double total = 0;
+  for (std::size_t i = 0; i < option_count; ++i) {
+    scores.share[i] = std::exp(log_weight[i] - best);
+    total += scores.share[i];
+  }
+  for (double& s : scores.share) s /= total;
+  return scores;
+}
+
+std::optional<OptionCode> best_fit(const FormatScores& scores) {
+  if (!scores.evidence) return std::nullopt;
+  const auto best = std::max_element(scores.share.begin(), scores.share.end()) - scores.share.begin();
+  double second = 0;
+  for (std::size_t i = 0; i < scores.share.size(); ++i)
+    if (static_cast<std::ptrdiff_t>(i) != best) second = std::max(second, scores.share[i]);
+  if (scores.share[static_cast<std::size_t>(best)] < decisive_ratio * second) return std::nullopt;
+  return OptionCode::from_char(static_cast<char>('1' + best));
+}
+
+bool fits(const FormatScores& scores, OptionCode code) {
+  if (!scores.evidence) return true;
+  const double best = *std::max_element(scores.share.begin(), scores.share.end());
+  return scores.of(code) >= fit_ratio * best;
+}
+
+}  // namespace velmext::analysis

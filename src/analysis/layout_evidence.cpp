@@ -1,0 +1,198 @@
+#include "analysis/layout_evidence.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+#include "analysis/entry_sampling.hpp"
+
+namespace velmext::analysis {
+
+namespace {
+
+constexpr std::size_t block_bytes = 4096;
+constexpr std::size_t max_blocks = 16;
+
+// Sums over a sample sequence, kept apart for even and odd sample positions,
+// since a stereo reading pairs them into frames.
+struct Moments {
+  std::array<std::int64_t, 2> count{}, sum{}, square{}, step{}, step_count{}, skip{}, skip_count{};
+  std::int64_t magnitude = 0;
+
+  // Acc is wide enough for one block's sums: int32 for bytes, int64 for words.
+  template <class Acc>
+  void add(std::span<const std::int32_t> y) {
+    const std::size_t n = y.size();
+    for (std::size_t p = 0; p < 2; ++p) {
+      Acc s = 0, q = 0, m = 0, d1 = 0, d2 = 0;
+      std::int64_t c = 0, n1 = 0, n2 = 0;
+      for (std::size_t i = p; i < n; i += 2) {
+        const Acc v = y[i];
+        ++c;
+        s += v;
+        q += v * v;
+        m += v < 0 ? -v : v;
+      }
+      for (std::size_t i = p; i + 1 < n; i += 2) {
+        const Acc d = y[i + 1] - y[i];
+        d1 += d * d;
+        ++n1;
+      }
+      for (std::size_t i = p; i + 2 < n; i += 2) {
+        const Acc d = y[i + 2] - y[i];
+        d2 += d * d;
+        ++n2;
+      }
+      count[p] += c;
+      sum[p] += s;
+      square[p] += q;
+      magnitude += m;
+      step[p] += d1;
+      step_count[p] += n1;
+      skip[p] += d2;
+      skip_count[p] += n2;
+    }
+  }
+};
+
+double ratio(std::int64_t a, std::int64_t b) {
+  return b == 0 ? 0.0 : static_cast<double>(a) / static_cast<double>(b);
+}
+
+// Correlation of two sample sets from their powers and the mean squared
+// difference between them.
+double correlation(double var_a, double var_b, double mean_gap, double mean_square_difference) {
+  if (var_a <= 0 || var_b <= 0) return 0;
+  const double c =
+      (var_a + var_b + mean_gap * mean_gap - mean_square_difference) / (2 * std::sqrt(var_a * var_b));
+  return std::clamp(c, -1.0, 1.0);
+}
+
+WidthStatistics summarise(const Moments& m, double full_scale) {
+  WidthStatistics s;
+  std::array<double, 2> mean{}, var{};
+  for (std::size_t p = 0; p < 2; ++p) {
+    mean[p] = ratio(m.sum[p], m.count[p]);
+    var[p] = std::max(0.0, ratio(m.square[p], m.count[p]) - mean[p] * mean[p]);
+  }
+  const std::int64_t total = m.count[0] + m.count[1];
+  s.off_centre = total == 0 ? 0.0 : ratio(m.magnitude, total) / full_scale;
+  const double all_var = (var[0] + var[1]) / 2 + (mean[0] - mean[1]) * (mean[0] - mean[1]) / 4;
+  s.varies = all_var > 0 && m.step_count[0] + m.step_count[1] > 0;
+  if (!s.varies) return s;
+  const double step = ratio(m.step[0] + m.step[1], m.step_count[0] + m.step_count[1]);
+  const double skip = ratio(m.skip[0] + m.skip[1], m.skip_count[0] + m.skip_count[1]);
+  s.roughness = std::min(step, skip > 0 ? skip : step) / all_var;
+  s.within_frame = correlation(var[0], var[1], mean[0] - mean[1], ratio(m.step[0], m.step_count[0]));
+  s.across_frames = correlation(var[1], var[0], mean[0] - mean[1], ratio(m.step[1], m.step_count[1]));
+  const double same0 = correlation(var[0], var[0], 0, ratio(m.skip[0], m.skip_count[0]));
+  const double same1 = correlation(var[1], var[1], 0, ratio(m.skip[1], m.skip_count[1]));
+  s.same_channel = (same0 + same1) / 2;
+  // One position silent and the other not: as unequal as powers get.
+  s.power_ratio = var[0] > 0 && var[1] > 0 ? std::abs(std::log(var[0] / var[1])) : 10.0;
+  return s;
+}
+
+// Sample width. Read at the right width, sound changes little from one sample
+// to the next and mostly stays near silence (128 for 8 bits, 0 for 16). Read
+// at the wrong width it does neither: 16-bit samples read as bytes alternate
+// with their noisy low bytes, and 8-bit ones read as words put a sample near
+// 128 into the signed high byte, near full scale, flipping sign as the sound
+// crosses silence. So the width whose reading is smoother (the roughness
+// ratio) and nearer silence (the off-centre ratio) gets the evidence; each
+// unit of natural log in the two ratios together is worth `width_gain`. The
+// ratios do not depend on the sound's level, only on its kind; the roughness
+// is the smaller of its mono and stereo readings.
+constexpr double width_gain = 4;
+constexpr double off_centre_floor = 0.02;  // keeps the ratio finite for near-silence
+
+double eight_bit_log_odds(const WidthStatistics& eight, const WidthStatistics& sixteen) {
+  if (!eight.varies || !sixteen.varies) return 0;
+  const double roughness = std::log(std::max(sixteen.roughness, 1e-9) / std::max(eight.roughness, 1e-9));
+  const double centre =
+      std::log((sixteen.off_centre + off_centre_floor) / (eight.off_centre + off_centre_floor));
+  return width_gain * (roughness + centre);
+}
+
+// Channel count, at one width. In a mono reading, samples 2m, 2m+1 and
+// 2m+1, 2m+2 are the same kind of neighbours; the two channels of a stereo
+// frame are not. Stereo shows in one of three ways:
+//  - the two positions of a frame are far more (or less) alike than the two
+//    positions across frames: a centred or panned source, a short delay
+//    (asymmetry in Fisher z, against 0.35, which mono reaches only by chance);
+//  - the even and odd positions differ in power: a pan (|ln ratio| against
+//    0.45);
+//  - a sample is more like the one two places back than its neighbours: two
+//    different sources, a long delay. For mono sound this needs most energy
+//    above a third of the rate, which speech never has; the margin of 0.1
+//    against the neighbours allows for noise-like sound, which has none.
+// The strongest of the three, as a multiple of its threshold, decides; one
+// threshold's worth past it is worth `channel_gain`.
+constexpr double asymmetry_threshold = 0.35;
+constexpr double power_threshold = 0.45;
+constexpr double skip_margin = 0.1, skip_scale = 0.15;
+constexpr double channel_gain = 8;
+
+double fisher_z(double c) {
+  const double clamped = std::clamp(c, -0.9995, 0.9995);
+  return 0.5 * std::log((1 + clamped) / (1 - clamped));
+}
+
+double stereo_log_odds(const WidthStatistics& w) {
+  if (!w.varies) return 0;
+  const double asymmetry = std::abs(fisher_z(w.within_frame) - fisher_z(w.across_frames));
+  const double skip = fisher_z(w.same_channel) - fisher_z(std::max(w.within_frame, w.across_frames));
+  const double strongest = std::max(
+      {asymmetry / asymmetry_threshold, w.power_ratio / power_threshold, (skip + skip_margin) / skip_scale});
+  return channel_gain * (strongest - 1);
+}
+
+// Evidence from a few dozen bytes is mostly chance; it counts in full from
+// this many bytes on and proportionally less below.
+constexpr double full_evidence_bytes = 2048;
+constexpr double max_log_odds = 30;
+
+}  // namespace
+
+LayoutEvidence layout_evidence(std::span<const std::byte> samples) {
+  Moments eight, sixteen;
+  std::vector<std::int32_t> seq;
+  for (const Block& block : spread_blocks(samples.size(), block_bytes, max_blocks, 4)) {
+    seq.resize(block.length);
+    for (std::size_t i = 0; i < block.length; ++i)
+      seq[i] = std::to_integer<std::int32_t>(samples[block.offset + i]) - 128;
+    eight.add<std::int32_t>(seq);  // 2048 squared steps of at most 255^2 per position fit
+    seq.resize(block.length / 2);
+    for (std::size_t i = 0; i < seq.size(); ++i) {
+      const auto lo = std::to_integer<std::uint32_t>(samples[block.offset + 2 * i]);
+      const auto hi = std::to_integer<std::uint32_t>(samples[block.offset + 2 * i + 1]);
+      seq[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(lo | hi << 8U));
+    }
+    sixteen.add<std::int64_t>(seq);
+  }
+  LayoutEvidence e;
+  e.width[0] = summarise(eight, 128.0);
+  e.width[1] = summarise(sixteen, 32768.0);
+  e.evidence = e.width[0].varies || e.width[1].varies;
+  if (!e.evidence) return e;
+  const double reliability = std::min(1.0, static_cast<double>(samples.size()) / full_evidence_bytes);
+  auto bounded = [&](double log_odds) {
+    return std::clamp(reliability * log_odds, -max_log_odds, max_log_odds);
+  };
+  const double eight_bit = bounded(eight_bit_log_odds(e.width[0], e.width[1]));
+  const std::array<double, 2> stereo{bounded(stereo_log_odds(e.width[0])),
+                                     bounded(stereo_log_odds(e.width[1]))};
+  // Half the width's and half the channels' log-odds each way, so that two
+  // layouts differing in one of them differ by its full log-odds.
+  e.log_weight[index_of(Layout::eight_mono)] = (eight_bit - stereo[0]) / 2;
+  e.log_weight[index_of(Layout::eight_stereo)] = (eight_bit + stereo[0]) / 2;
+  e.log_weight[index_of(Layout::sixteen_mono)] = (-eight_bit - stereo[1]) / 2;
+  e.log_weight[index_of(Layout::sixteen_stereo)] = (-eight_bit + stereo[1]) / 2;
+  const double best = *std::max_element(e.log_weight.begin(), e.log_weight.end());
+  for (double& w : e.log_weight) w -= best;
+  return e;
+}
+
+}  // namespace velmext::analysis

@@ -1,0 +1,161 @@
+#include "analysis/rate_features.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <complex>
+#include <utility>
+#include <vector>
+
+#include "analysis/fft.hpp"
+#include "analysis/frame_decoding.hpp"
+#include "analysis/syllable_rate.hpp"
+#include "analysis/window_pitch.hpp"
+
+namespace velmext::analysis {
+
+namespace {
+
+// Windows of about 46 ms at the faster rate of the pair. The entry offers up
+// to 32 candidate windows spread evenly over its length; the 6 loudest are
+// analysed, which skips pauses and is what bounds the cost of long entries
+// (more windows hardly changed the results and cost time on short entries).
+constexpr std::size_t candidate_windows = 32;
+constexpr std::size_t analysed_windows = 6;
+// A window whose autocorrelation reaches this at its period counts as voiced.
+constexpr double voiced_strength = 0.5;
+// Voice pitch searched from 60 to 500 Hz at either rate of the pair.
+constexpr double lowest_pitch = 60;
+constexpr double highest_pitch = 500;
+
+struct Window {
+  std::size_t start = 0;
+  double energy = 0;
+};
+
+double energy_of(std::span<const float> x) {
+  double sum = 0, square = 0;
+  for (const float v : x) {
+    sum += v;
+    square += static_cast<double>(v) * v;
+  }
+  return square - sum * sum / static_cast<double>(x.size());
+}
+
+// The energy-weighted median of (log period, energy) pairs.
+double median_period(std::vector<std::pair<double, double>> periods) {
+  std::sort(periods.begin(), periods.end());
+  double half = 0;
+  for (const auto& p : periods) half += p.second / 2;
+  for (const auto& p : periods) {
+    half -= p.second;
+    if (half <= 0) return std::exp2(p.first);
+  }
+  return std::exp2(periods.back().first);
+}
+
+struct Chosen {
+  std::vector<Window> windows;
+  Channel channel = Channel::left;
+};
+
+// The loudest windows of `length` frames among up to candidate_windows spread
+// evenly over the entry. Of a stereo entry, the louder channel is read:
+// mixing the two would comb-filter a delayed copy and overlay two different
+// voices' pitches.
+Chosen loudest_windows(std::span<const std::byte> samples, Layout layout, std::size_t frames,
+                       std::size_t length) {
+  const std::size_t count = std::clamp<std::size_t>(frames / length, 1, candidate_windows);
+  const std::size_t channels = is_stereo(layout) ? 2 : 1;
+  std::array<std::vector<Window>, 2> per_channel;
+  std::array<double, 2> loudness{};
+  std::vector<float> x(length);
+  for (std::size_t c = 0; c < channels; ++c) {
+    per_channel[c].resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+      Window& w = per_channel[c][i];
+      w.start = count == 1 ? 0 : (frames - length) * i / (count - 1);
+      decode_frames(samples, layout, w.start, x, c == 0 ? Channel::left : Channel::right);
+      w.energy = energy_of(x);
+      loudness[c] += w.energy;
+    }
+  }
+  const std::size_t louder = channels == 2 && loudness[1] > loudness[0] ? 1 : 0;
+  Chosen chosen{std::move(per_channel[louder]), louder == 1 ? Channel::right : Channel::left};
+  std::sort(chosen.windows.begin(), chosen.windows.end(),
+            [](const Window& a, const Window& b) { return a.energy > b.energy; });
+  chosen.windows.resize(std::min(count, analysed_windows));
+  return chosen;
+}
+
+}  // namespace
+
+RateFeatures rate_features(std::span<const std::byte> samples, Layout layout, double lower_rate) {
+  RateFeatures f;
+  f.syllables = syllable_rates(samples, layout, lower_rate);
+  const std::size_t frames = samples.size() / frame_bytes(layout);
+  // Not zero-padded: the autocorrelation from the window's spectrum wraps
+  // around, but the Hann taper keeps what wraps in to a tenth at the longest
+  // period searched (60 Hz at the faster rate) and far less at the periods
+  // of most voices, and the transforms take half the time.
+  const std::size_t n = lower_rate > 8000 ? 1024 : 512;
+  if (frames < n / 4) return f;
+  const std::size_t length = std::min(n, frames);
+
+  std::vector<float> x(length);
+  const auto [windows, channel] = loudest_windows(samples, layout, frames, length);
+
+  // The pitch needs no more than the lower half of the band (up to 2.75 kHz
+  // at the lower rate), so the long windows take their autocorrelation from
+  // it alone, on every second lag: half the work.
+  const std::size_t d = n / 512;
+  const std::size_t q = n / d;
+  std::vector<float> taper(length), window_autocorrelation(length / (2 * d) + 2);
+  hann_window(taper, window_autocorrelation, d);
+  std::vector<double> spectrum(n / 2 + 1, 0.0);
+  std::vector<float> tapered(n, 0.0F), power(q, 0.0F), autocorrelation(q / 2 + 1);
+  std::vector<std::complex<float>> bins(n / 2 + 1), lags(q / 2 + 1);
+  std::vector<std::pair<double, double>> periods;  // log2 period, energy
+  double total_energy = 0, voiced_energy = 0;
+  const auto min_period = static_cast<std::size_t>(lower_rate / highest_pitch);
+  const auto max_period = static_cast<std::size_t>(std::ceil(2 * lower_rate / lowest_pitch));
+  for (const Window& w : windows) {
+    if (w.energy <= 0) continue;
+    decode_frames(samples, layout, w.start, x, channel);
+    double mean = 0;
+    for (const float v : x) mean += v;
+    mean /= static_cast<double>(length);
+    for (std::size_t t = 0; t < length; ++t) tapered[t] = static_cast<float>(x[t] - mean) * taper[t];
+    real_fft(tapered, bins);
+    for (std::size_t k = 0; k <= n / 2; ++k) spectrum[k] += std::norm(bins[k]);
+    for (std::size_t k = 0; k <= q / 2; ++k) {
+      power[k] = std::norm(bins[k]);
+      if (k > 0 && k < q / 2) power[q - k] = power[k];
+    }
+    // The power spectrum is real and even, so its transform is the autocorrelation.
+    real_fft(power, lags);
+    for (std::size_t k = 0; k <= q / 2; ++k) autocorrelation[k] = lags[k].real();
+    WindowPitch pitch =
+        find_pitch(autocorrelation, window_autocorrelation, min_period / d, max_period / d + 1);
+    pitch.period *= static_cast<double>(d);
+    total_energy += w.energy;
+    if (pitch.strength >= voiced_strength) {
+      voiced_energy += w.energy;
+      periods.emplace_back(std::log2(pitch.period), w.energy);
+    }
+  }
+  double all = 0;
+  for (std::size_t k = 1; k <= n / 2; ++k) all += spectrum[k];
+  if (all <= 0) return f;
+  f.has_spectrum = true;
+  for (std::size_t j = 0; j < octave_bands; ++j) {
+    double band = 0;
+    for (std::size_t k = std::max<std::size_t>(n >> (j + 2), 1); k < (n >> (j + 1)); ++k) band += spectrum[k];
+    f.octave_db[j] = 10 * std::log10(std::max(band / all, 1e-9));
+  }
+  f.voiced_share = voiced_energy / total_energy;
+  if (!periods.empty()) f.pitch = 1 / median_period(std::move(periods));
+  return f;
+}
+
+}  // namespace velmext::analysis

@@ -1,0 +1,31 @@
+// What an entry's samples say about their rate, under one byte layout. The
+// spectrum and the pitch are measured per sample (cycles per sample), so that
+// each candidate rate turns them into hertz; the syllable count needs a rate
+// to count at and is measured at both rates of the pair.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <span>
+
+#include "analysis/layout.hpp"
+
+namespace velmext::analysis {
+
+inline constexpr std::size_t octave_bands = 8;
+
+struct RateFeatures {
+  // Band j holds 2^-(j+2) to 2^-(j+1) cycles per sample: its share of the
+  // analysed energy, in dB.
+  std::array<double, octave_bands> octave_db{};
+  bool has_spectrum = false;
+  double pitch = 0;                   // voice pitch in cycles per sample; 0 if no window is voiced
+  double voiced_share = 0;            // share of the analysed energy in voiced windows
+  std::array<double, 2> syllables{};  // per second at the lower and the upper rate; 0 if not counted
+};
+
+// `lower_rate` is the slower rate of the layout's rows (the other is twice
+// as fast); it sets the window length and the pitch periods searched.
+RateFeatures rate_features(std::span<const std::byte> samples, Layout layout, double lower_rate);
+
+}  // namespace velmext::analysis

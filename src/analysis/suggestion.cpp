@@ -1,0 +1,68 @@
+#include "analysis/suggestion.hpp"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace velmext::analysis {
+
+namespace {
+
+constexpr double high_margin = 3, high_agreement = 0.9;
+constexpr double medium_margin = 1.5, medium_agreement = 0.6;
+constexpr double least_bytes = 4096;
+
+OptionCode code_at(std::size_t index) { return *OptionCode::from_char(static_cast<char>('1' + index)); }
+
+}  // namespace
+
+Suggestion suggest_format(std::span<const FormatScores> entries) {
+  Suggestion s;
+  s.entry_best.reserve(entries.size());
+  double weight = 0;
+  for (const FormatScores& e : entries) {
+    s.entry_best.push_back(best_fit(e));
+    if (!e.evidence) continue;
+    const auto w = static_cast<double>(e.length);
+    for (std::size_t i = 0; i < s.share.size(); ++i) s.share[i] += w * e.share[i];
+    weight += w;
+  }
+  if (weight <= 0) return s;
+  for (double& v : s.share) v /= weight;
+
+  std::array<std::size_t, 7> order{0, 1, 2, 3, 4, 5, 6};
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return s.share[a] > s.share[b]; });
+  s.best = code_at(order[0]);
+  s.runner_up = code_at(order[1]);
+
+  double agreeing = 0, decided = 0;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    if (!s.entry_best[k]) continue;
+    decided += static_cast<double>(entries[k].length);
+    if (s.entry_best[k] == s.best) agreeing += static_cast<double>(entries[k].length);
+  }
+  const double agreement = decided > 0 ? agreeing / decided : 0;
+  const double margin = s.share[order[1]] > 0 ? s.share[order[0]] / s.share[order[1]] : high_margin;
+  if (weight < least_bytes) {
+    s.confidence = Confidence::low;
+  } else if (margin >= high_margin && agreement >= high_agreement) {
+    s.confidence = Confidence::high;
+  } else if (margin >= medium_margin && agreement >= medium_agreement) {
+    s.confidence = Confidence::medium;
+  }
+  return s;
+}
+
+const char* confidence_name(Confidence confidence) {
+  switch (confidence) {
+    case Confidence::low:
+      return "low";
+    case Confidence::medium:
+      return "medium";
+    case Confidence::high:
+      return "high";
+  }
+  return "low";
+}
+
+}  // namespace velmext::analysis

@@ -1,0 +1,39 @@
+// One sample format for a whole archive, from the scores of its entries.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "analysis/format_scores.hpp"
+#include "wave/sample_format.hpp"
+
+namespace velmext::analysis {
+
+enum class Confidence { low, medium, high };
+
+struct Suggestion {
+  // The best and the second-best format; nullopt when no entry has evidence
+  // (no entries, or only empty, single-byte or silent ones).
+  std::optional<OptionCode> best;
+  std::optional<OptionCode> runner_up;
+  Confidence confidence = Confidence::low;
+  // The entries' shares averaged with their lengths as weights, by code index.
+  std::array<double, 7> share{};
+  // Each entry's own best fit (best_fit), in the order given; the entries
+  // worth listing are those whose value is set and differs from `best`.
+  std::vector<std::optional<OptionCode>> entry_best;
+};
+
+// high:   the best format has at least 3 times the share of the runner-up and
+//         the entries whose own best fit it is hold at least 90% of the bytes
+//         of the entries that have one;
+// medium: at least 1.5 times and 60%;
+// low:    anything less, no entry with a best fit of its own, or under 4096
+//         bytes of entries with evidence in all.
+Suggestion suggest_format(std::span<const FormatScores> entries);
+
+const char* confidence_name(Confidence confidence);  // "low", "medium", "high"
+
+}  // namespace velmext::analysis

@@ -1,0 +1,107 @@
+#include "platform/posix/output_file.hpp"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "platform/name_matching.hpp"
+#include "platform/posix/errno_map.hpp"
+#include "platform/posix/process_signals.hpp"
+
+namespace velmext {
+
+namespace {
+
+// Names left by an earlier process of the same number (killed outright)
+// are stepped over; this many in a row means something else is wrong.
+constexpr int max_name_attempts = 100;
+
+}  // namespace
+
+std::string temporary_name(std::string_view final_path, long process_id, unsigned serial) {
+  const PathParts parts = split_path(final_path);
+  const std::string suffix = ".velmext-" + std::to_string(process_id) + "-" + std::to_string(serial) + ".tmp";
+  const std::size_t room = NAME_MAX - 1 - suffix.size();
+  std::string name(parts.directory);
+  name += '.';
+  name.append(parts.last.substr(0, room));
+  name += suffix;
+  return name;
+}
+
+PosixOutputFile::PosixOutputFile(std::string final_path, std::shared_ptr<CopyBuffer> copy_buffer)
+    : final_path_(std::move(final_path)), copy_buffer_(std::move(copy_buffer)) {}
+
+PosixOutputFile::~PosixOutputFile() {
+  if (temporary_ && !placed_) {
+    (void)temporary_->close();
+    ::unlink(temporary_path_.c_str());
+    forget_temporary_file();
+  }
+  release_held();
+}
+
+Status PosixOutputFile::open_temporary() {
+  static const long process_id = static_cast<long>(getpid());
+  static unsigned serial = 0;
+  for (int attempt = 0; attempt < max_name_attempts; ++attempt) {
+    temporary_path_ = temporary_name(final_path_, process_id, ++serial);
+    // Noted before it exists, so that no moment is left in which a signal
+    // would leave it behind.
+    if (!note_temporary_file(temporary_path_)) return ErrorKind::bad_file_name;
+    const int fd = ::open(temporary_path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      temporary_.emplace(fd, true, copy_buffer_);
+      return ErrorKind::none;
+    }
+    const int error = errno;
+    forget_temporary_file();
+    if (error != EEXIST) return error_from_errno(error, FileOperation::create);
+  }
+  return ErrorKind::too_many_files;
+}
+
+Result<std::uint64_t> PosixOutputFile::size() { return temporary_->size(); }
+
+Status PosixOutputFile::read_at(std::uint64_t offset, std::span<std::byte> out) {
+  return temporary_->read_at(offset, out);
+}
+
+Status PosixOutputFile::write_at(std::uint64_t offset, std::span<const std::byte> data) {
+  return temporary_->write_at(offset, data);
+}
+
+Status PosixOutputFile::copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
+                                  std::uint64_t length) {
+  return temporary_->copy_from(source, source_offset, target_offset, length);
+}
+
+WriteAndCopy PosixOutputFile::write_then_copy(std::span<const std::byte> leading, File& source,
+                                              std::uint64_t source_offset, std::uint64_t length) {
+  return temporary_->write_then_copy(leading, source, source_offset, length);
+}
+
+Status PosixOutputFile::close() {
+  if (placed_ || failure_ != ErrorKind::none) return failure_;
+  if (const Status s = temporary_->close(); s != ErrorKind::none) {
+    failure_ = s;
+    return s;
+  }
+  if (::rename(temporary_path_.c_str(), final_path_.c_str()) != 0) {
+    failure_ = error_from_errno(errno, FileOperation::close);
+    return failure_;
+  }
+  placed_ = true;
+  forget_temporary_file();
+  release_held();
+  return ErrorKind::none;
+}
+
+void PosixOutputFile::release_held() {
+  if (held_fd_ >= 0) ::close(held_fd_);
+  held_fd_ = -1;
+}
+
+}  // namespace velmext

@@ -1,0 +1,117 @@
+#include "analysis/suggestion.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "case_name.hpp"
+
+namespace velmext::analysis {
+namespace {
+
+using velmext::testing::PrintTo;
+
+OptionCode code(char c) { return *OptionCode::from_char(c); }
+
+// An entry of `length` bytes whose best fit is `best` with `share` of it,
+// the rest spread over the other rate `other` of its layout; '0' for no evidence.
+FormatScores entry(char best, std::size_t length, double share = 0.9, char other = '0') {
+  FormatScores s;
+  s.length = length;
+  if (best == '0') {
+    s.share.fill(1.0 / 7);
+    return s;
+  }
+  s.evidence = true;
+  if (other == '0') {
+    s.share.fill((1 - share) / 6);
+  } else {
+    s.share[code(other).index()] = 1 - share;
+  }
+  s.share[code(best).index()] = share;
+  return s;
+}
+
+std::string bests(const Suggestion& s) {
+  std::string out;
+  for (const auto& b : s.entry_best) out += b ? b->digit() : '-';
+  return out;
+}
+
+struct SuggestCase {
+  const char* name;
+  std::vector<FormatScores> entries;
+  char best, runner_up;  // '-' for none
+  Confidence confidence;
+  const char* entry_best;
+};
+
+class SuggestFormat : public ::testing::TestWithParam<SuggestCase> {};
+
+TEST_P(SuggestFormat, CombinesEntriesByLength) {
+  const SuggestCase& c = GetParam();
+  const Suggestion s = suggest_format(c.entries);
+  EXPECT_EQ(s.best ? s.best->digit() : '-', c.best);
+  EXPECT_EQ(s.runner_up ? s.runner_up->digit() : '-', c.runner_up);
+  EXPECT_EQ(confidence_name(s.confidence), std::string(confidence_name(c.confidence)));
+  EXPECT_EQ(bests(s), c.entry_best);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Archives, SuggestFormat,
+    ::testing::Values(
+        SuggestCase{"NoEntries", {}, '-', '-', Confidence::low, ""},
+        SuggestCase{"OnlySilence", {entry('0', 9000), entry('0', 100)}, '-', '-', Confidence::low, "--"},
+        SuggestCase{"Unanimous",
+                    {entry('4', 30000, 0.9, '1'), entry('4', 20000, 0.95, '1'), entry('4', 8000, 0.8, '1')},
+                    '4',
+                    '1',
+                    Confidence::high,
+                    "444"},
+        // Silent entries neither vote nor lower the confidence.
+        SuggestCase{"SilenceLeftOut",
+                    {entry('0', 50000), entry('6', 20000, 0.9, '3')},
+                    '6',
+                    '3',
+                    Confidence::high,
+                    "-6"},
+        // One long entry outweighs several short ones.
+        SuggestCase{"WeightedByLength",
+                    {entry('1', 100000, 0.9, '4'), entry('4', 10000, 0.9, '1'), entry('4', 10000, 0.9, '1'),
+                     entry('4', 10000, 0.9, '1')},
+                    '1',
+                    '4',
+                    Confidence::medium,
+                    "1444"},
+        SuggestCase{"MinorityListed",
+                    {entry('2', 40000, 0.95, '5'), entry('5', 2000, 0.7, '2'), entry('2', 40000, 0.95, '5')},
+                    '2',
+                    '5',
+                    Confidence::high,
+                    "252"},
+        // Entries that fit two formats about alike have no best fit of their own.
+        SuggestCase{"EvenSplitIsLow",
+                    {entry('3', 20000, 0.6, '6'), entry('6', 20000, 0.6, '3')},
+                    '3',
+                    '6',
+                    Confidence::low,
+                    "--"},
+        SuggestCase{"UndecidedEntriesDoNotDisagree",
+                    {entry('1', 30000, 0.9, '4'), entry('1', 20000, 0.55, '4'), entry('4', 20000, 0.6, '1')},
+                    '1',
+                    '4',
+                    Confidence::medium,
+                    "1--"},
+        SuggestCase{"TooFewBytesIsLow", {entry('7', 3000, 0.99)}, '7', '1', Confidence::low, "7"}),
+    velmext::testing::CaseName{});
+
+TEST(SuggestFormatShares, AreTheLengthWeightedMeanOfTheEntries) {
+  const std::vector<FormatScores> entries{entry('4', 3000, 1.0, '1'), entry('1', 1000, 1.0, '4')};
+  const Suggestion s = suggest_format(entries);
+  EXPECT_DOUBLE_EQ(s.share[code('4').index()], 0.75);
+  EXPECT_DOUBLE_EQ(s.share[code('1').index()], 0.25);
+}
+
+}  // namespace
+}  // namespace velmext::analysis
