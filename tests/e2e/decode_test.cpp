@@ -280,6 +280,72 @@ TEST(Decode, EntryPastTheArchivesEndDecodesTheZerosARunReadsThere) {
   EXPECT_EQ(dir.read("TALK_1.wav"), wave(1, 8000, 8, "0123456789" + std::string(90, '\0')));
 }
 
+// --- What --list says of them -----------------------------------------------
+
+// A raw entry, then Creative Voice Files: decoded, mixed, left as stored for
+// their codec (first or behind a decoded block), A-law, a damaged one, and
+// one of silence alone.
+std::string listed_archive() {
+  const std::vector<std::string> entries{
+      pattern_bytes(22050, 1),
+      VocWriter().sound(0x83, 0, pattern_bytes(8000, 2)).silence(3999, 0x83).terminator().bytes(),
+      VocWriter()
+          .sound(0x83, 0, pattern_bytes(4000, 3))
+          .new_sound(22050, 16, 2, 4, pattern_bytes(8820, 4))
+          .bytes(),
+      VocWriter().sound(0x83, 1, pattern_bytes(400, 5)).terminator().bytes(),
+      VocWriter().sound(0x83, 0, pattern_bytes(400, 6)).sound(0x83, 2, pattern_bytes(400, 7)).bytes(),
+      VocWriter().new_sound(22050, 4, 1, 0x200, pattern_bytes(400, 8)).bytes(),
+      VocWriter().new_sound(8000, 8, 1, 6, pattern_bytes(4000, 9)).terminator().bytes(),
+      VocWriter(0x1B, 26).sound(0x83, 0, pattern_bytes(10, 10)).bytes(),
+      VocWriter().silence(7999, 0x83).terminator().bytes(),
+  };
+  ArchiveBuilder archive(static_cast<int>(entries.size()) + 1);
+  for (std::size_t i = 0; i < entries.size(); ++i) archive.add_entry(static_cast<int>(i) + 1, entries[i]);
+  return archive.bytes();
+}
+
+// A listing line: the columns up to seconds as given, then the kind cell
+// padded to the widest one in the listing below, and the name.
+std::string line(std::string_view first_columns, std::string_view kind, std::string_view name) {
+  constexpr std::size_t kind_width = 58;
+  return std::string(first_columns) + std::string(kind) + std::string(kind_width + 2 - kind.size(), ' ') +
+         std::string(name) + "\n";
+}
+
+TEST(DecodeListing, GivesDecodedDurationsAndSaysWhatStaysAsStored) {
+  TempDir dir;
+  dir.write("talk", listed_archive());
+  const std::string rows =
+      line("entry  output      start  length  past_end  seconds  ", "kind", "name") +
+      line("    1  TALK_1.wav    320   22050         0        -  ", "raw", "-") +
+      line("    2  TALK_2.wav  22370    8040         0    1.500  ", "voc 8000Hz 8bit 1ch pcm", "-") +
+      line("    3  TALK_3.wav  30410   12868         0    0.600  ", "voc 8000Hz 8bit 1ch pcm mixed", "-") +
+      line("    4  TALK_4.wav  43278     433         0        -  ",
+           "voc 8000Hz 4bit 1ch adpcm4 (unsupported codec adpcm4)", "-") +
+      line("    5  TALK_5.wav  43711     838         0        -  ",
+           "voc 8000Hz 8bit 1ch pcm (unsupported codec adpcm3)", "-") +
+      line("    6  TALK_6.wav  44549     442         0        -  ",
+           "voc 22050Hz 4bit 1ch codec512 (unsupported codec codec512)", "-") +
+      line("    7  TALK_7.wav  44991    4043         0    0.500  ", "voc 8000Hz 8bit 1ch alaw", "-") +
+      line("    8  TALK_8.wav  49034      42         0        -  ", "voc? (damaged header)", "-") +
+      line("    9  TALK_9.wav  49076      34         0    1.000  ", "voc 8000Hz 8bit 1ch pcm", "-");
+  const Outcome listed = run_tool({"--list", "talk"}, dir.path());
+  EXPECT_EQ(listed.out, rows + "total: 9 entries, 49034 bytes to write\n");
+  EXPECT_EQ(listed.exit_status, 0);
+  // The total counts what --decode writes: 16-bit A-law, silence filled in.
+  const Outcome decoded = run_tool({"--list", "--decode", "talk"}, dir.path());
+  EXPECT_EQ(decoded.out, rows + "total: 9 entries, 64945 bytes to write\n");
+  EXPECT_EQ(decoded.exit_status, 0);
+
+  const Outcome run = run_tool({"--decode", "talk", "/1"}, dir.path());
+  ASSERT_EQ(run.exit_status, 0) << run.out;
+  std::uint64_t written = 0;
+  for (const std::string& name : names_in(dir.path()))
+    if (name != "talk") written += std::filesystem::file_size(dir / name);
+  EXPECT_EQ(written, 64945U);
+}
+
 // --- Without --decode, as before ------------------------------------------
 
 // Raw entries, Creative Voice Files that decode and ones that do not, an
