@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "archive_builder.hpp"
+#include "archive_model.hpp"
 #include "case_name.hpp"
 #include "process.hpp"
 #include "sox.hpp"
@@ -27,38 +28,11 @@ using namespace std::string_literals;
 
 const std::string signature = "Creative Voice File";
 
-// A decoded output, built here: the header, the data and RIFF's pad byte
-// behind an odd size, which the RIFF size counts and the data size does not.
-std::string wave(int channels, int rate, int bits, const std::string& data) {
-  const auto size = static_cast<std::uint32_t>(data.size());
-  const std::uint32_t pad = size % 2;
-  return expected_header(channels, rate, bits, size).replace(4, 4, le_bytes(36 + size + pad, 4)) + data +
-         std::string(pad, '\0');
-}
-
-std::uint32_t le24_at(std::string_view bytes, std::size_t at) {
-  return u16_at(bytes, at) | static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + 2])) << 16;
-}
-
-// `size` bytes of `archive` from `start`, zeros past its end.
-std::string bytes_at(const std::string& archive, std::uint32_t start, std::uint32_t size) {
-  std::string bytes = start < archive.size() ? archive.substr(start, size) : std::string();
-  bytes.resize(size, '\0');
-  return bytes;
-}
-
 // What a run without --decode writes for entry k under menu option
-// `option`: the option's header, then the entry's bytes, zeros past the
-// archive's end, without the first 19 when the 19 bytes at the entry's
-// start are the Creative Voice File signature (read even past a shorter
-// entry's end).
+// `option`, as the archive model gives it.
 std::string stored_output(const std::string& archive, int k, int option) {
-  const std::uint32_t start = le24_at(archive, 32 * static_cast<std::size_t>(k) + 16);
-  const std::uint32_t length = le24_at(archive, 32 * static_cast<std::size_t>(k) + 20);
-  const bool signed_voc = bytes_at(archive, start, 19) == signature;
-  const std::string entry = bytes_at(archive, start, length);
-  const std::string data = signed_voc ? entry.substr(std::min<std::size_t>(19, entry.size())) : entry;
-  return expected_header_for_option(option, static_cast<std::uint32_t>(data.size())) + data;
+  return expected_header_for_option(option, model_data_size(archive, k)) +
+         model_output(archive, k, 1, 11025, 8).substr(44);
 }
 
 int entries_of(const std::string& archive) { return static_cast<unsigned char>(archive[20]) - 1; }
@@ -187,42 +161,44 @@ std::vector<BlockCase> block_cases() {
   using W = VocWriter;
   return {
       {"Silence", W().sound(0x83, 0, "ab").silence(4, 0x83).terminator().bytes(),
-       wave(1, 8000, 8, "ab" + std::string(5, '\x80'))},
+       expected_wave(1, 8000, 8, "ab" + std::string(5, '\x80'))},
       {"SilenceIn16BitStereo", W().new_sound(22050, 16, 2, 4, "abcd").silence(1, 0x83).terminator().bytes(),
-       wave(2, 22050, 16, "abcd" + std::string(8, '\0'))},
+       expected_wave(2, 22050, 16, "abcd" + std::string(8, '\0'))},
       {"SilenceAheadOfTheSound", W().silence(2, 0x83).sound(0x83, 0, "xy").terminator().bytes(),
-       wave(1, 8000, 8, "\x80\x80\x80xy")},
+       expected_wave(1, 8000, 8, "\x80\x80\x80xy")},
       {"Continuation", W().sound(0x83, 0, "ab").continuation("cde").terminator().bytes(),
-       wave(1, 8000, 8, "abcde")},
+       expected_wave(1, 8000, 8, "abcde")},
       {"ContinuationOf16BitSamples", W().new_sound(11025, 16, 1, 4, "ab").continuation("cdef").bytes(),
-       wave(1, 11025, 16, "abcdef")},
+       expected_wave(1, 11025, 16, "abcdef")},
       {"Marker", W().sound(0x83, 0, "ab").marker(7).continuation("cd").terminator().bytes(),
-       wave(1, 8000, 8, "abcd")},
+       expected_wave(1, 8000, 8, "abcd")},
       {"RepeatedPartWrittenOnce",
        W().sound(0x83, 0, "ab").repeat_start(3).continuation("cd").repeat_end().continuation("ef").bytes(),
-       wave(1, 8000, 8, "abcdef")},
+       expected_wave(1, 8000, 8, "abcdef")},
       {"Text", W().text("a spoken line").sound(0x83, 0, "ab").text("more").terminator().bytes(),
-       wave(1, 8000, 8, "ab")},
+       expected_wave(1, 8000, 8, "ab")},
       {"ExtendedStereo", W().extended(65536 - 5805, 0, 1).sound(0, 0, "abcd").terminator().bytes(),
-       wave(2, 22050, 8, "abcd")},
+       expected_wave(2, 22050, 8, "abcd")},
       // The sound block's own 8000 Hz and ADPCM codec byte count for nothing.
       {"ExtendedOverridesTheSoundBlock", W().extended(65536 - 23220, 0, 0).sound(0x83, 1, "abc").bytes(),
-       wave(1, 11025, 8, "abc")},
-      {"NewFormat8Bit", W().new_sound(11025, 8, 1, 0, "abc").terminator().bytes(), wave(1, 11025, 8, "abc")},
+       expected_wave(1, 11025, 8, "abc")},
+      {"NewFormat8Bit", W().new_sound(11025, 8, 1, 0, "abc").terminator().bytes(),
+       expected_wave(1, 11025, 8, "abc")},
       {"NewFormat16BitStereo", W().new_sound(44100, 16, 2, 4, "abcdefgh").terminator().bytes(),
-       wave(2, 44100, 16, "abcdefgh")},
+       expected_wave(2, 44100, 16, "abcdefgh")},
       // G.711: A-law 0x55 and 0xD5 are -8 and +8.
       {"NewFormatALaw", W().new_sound(8000, 8, 1, 6, "\x55\xd5").terminator().bytes(),
-       wave(1, 8000, 16, "\xf8\xff\x08\x00"s)},
+       expected_wave(1, 8000, 16, "\xf8\xff\x08\x00"s)},
       // mu-law 0x00 and 0x80 are -32124 and +32124, 0xFF and 0x7F both 0.
       {"NewFormatMuLawStereo", W().new_sound(8000, 8, 2, 7, "\x00\x80\xff\x7f"s).terminator().bytes(),
-       wave(2, 8000, 16, "\x84\x82\x7c\x7d\x00\x00\x00\x00"s)},
+       expected_wave(2, 8000, 16, "\x84\x82\x7c\x7d\x00\x00\x00\x00"s)},
       // The header states the first block's format; the rest is written as decoded.
       {"MixedFormats", W().sound(0x83, 0, "ab").new_sound(44100, 16, 2, 4, "wxyz").terminator().bytes(),
-       wave(1, 8000, 8, "abwxyz")},
-      {"BlockPastTheEntrysEnd", W().block(1, "\x83\x00"s + "abcde", 1000).bytes(), wave(1, 8000, 8, "abcde")},
+       expected_wave(1, 8000, 8, "abwxyz")},
+      {"BlockPastTheEntrysEnd", W().block(1, "\x83\x00"s + "abcde", 1000).bytes(),
+       expected_wave(1, 8000, 8, "abcde")},
       {"TerminatorEndsTheSound", W().sound(0x83, 0, "ab").terminator().sound(0x83, 0, "zz").bytes(),
-       wave(1, 8000, 8, "ab")},
+       expected_wave(1, 8000, 8, "ab")},
       {"DamagedEndOfTextByte", VocWriter(0x1B, 26).sound(0x83, 0, "ab").terminator().bytes(), {}},
       {"FirstBlockPastTheEntry", VocWriter(0x1A, 5000).sound(0x83, 0, "ab").terminator().bytes(), {}},
       {"FirstBlockInsideTheHeader", VocWriter(0x1A, 21).sound(0x83, 0, "ab").terminator().bytes(), {}},
@@ -260,7 +236,8 @@ TEST_P(Blocks, DecodeToTheirSoundOrStayAsStored) {
   if (c.decoded) {
     const SoundRead sound = read_with_libsndfile(dir / "decoded" / "TALK_1.wav");
     const std::size_t sample_size = u16_at(*c.decoded, 34) / 8U;
-    EXPECT_EQ(sound.samples.size() * sample_size, le24_at(*c.decoded, 40)) << "samples libsndfile reads";
+    const std::uint32_t data_size = u16_at(*c.decoded, 40) | std::uint32_t{u16_at(*c.decoded, 42)} << 16;
+    EXPECT_EQ(sound.samples.size() * sample_size, data_size) << "samples libsndfile reads";
   }
 }
 
@@ -277,7 +254,7 @@ TEST(Decode, EntryPastTheArchivesEndDecodesTheZerosARunReadsThere) {
   dir.write("talk", archive.bytes());
   const Outcome run = run_tool({"--decode", "talk", "/4"}, dir.path());
   ASSERT_EQ(run.exit_status, 0) << run.out;
-  EXPECT_EQ(dir.read("TALK_1.wav"), wave(1, 8000, 8, "0123456789" + std::string(90, '\0')));
+  EXPECT_EQ(dir.read("TALK_1.wav"), expected_wave(1, 8000, 8, "0123456789" + std::string(90, '\0')));
 }
 
 // --- What --list says of them -----------------------------------------------
@@ -362,9 +339,13 @@ std::string mixed_archive() {
       "",
       "creative voice file" + pattern_bytes(40, 6),
   };
-  for (std::size_t i = 0; i < entries.size(); ++i) archive.add_entry(static_cast<int>(i) + 1, entries[i]);
+  std::vector<std::uint32_t> starts;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    starts.push_back(archive.size());
+    archive.add_entry(static_cast<int>(i) + 1, entries[i]);
+  }
   // Entry 9 is empty and sits on entry 2; entry 10 runs past the end.
-  archive.set_record(9, le24_at(archive.bytes(), 2 * 32 + 16), 0);
+  archive.set_record(9, starts[1], 0);
   const std::string cut = VocWriter().sound(0x83, 0, pattern_bytes(500, 7)).bytes();
   archive.append(cut.substr(0, 100));
   archive.set_record(10, archive.size() - 100, static_cast<std::uint32_t>(cut.size()));
