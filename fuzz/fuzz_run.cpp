@@ -74,7 +74,7 @@ void check_decoded_run(const std::string& archive, int count) {
     if (files.files().at("A_" + std::to_string(k) + ".wav") != expected[static_cast<std::size_t>(k - 1)])
       std::abort();
   }
-  if (!ends_with(listed(files, {"--list", "--decode", "a"}), total_line(count, bytes))) std::abort();
+  if (!ends_with(listed(files, {"--list", "--decode", "a", "/1"}), total_line(count, bytes))) std::abort();
 }
 
 }  // namespace
