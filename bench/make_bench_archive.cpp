@@ -1,10 +1,13 @@
 // Writes the archives the benchmark measures. Usage:
 //   make_bench_archive large OUTPUT   254 entries of ~4 MiB overlapping in ~21 MiB
 //   make_bench_archive small OUTPUT   254 entries of 4 KiB
+//   make_bench_archive voc OUTPUT     the large layout, each entry a Creative Voice File of
+//                                     8-bit PCM at 22222 Hz, one sound block to its end
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -34,16 +37,44 @@ std::vector<char> build(std::uint32_t length, std::uint32_t stride) {
   return archive;
 }
 
+constexpr char voc_signature[] = "Creative Voice File";
+constexpr std::uint32_t voc_header_size = 26;
+constexpr std::uint32_t sound_block_header_size = 4;
+
+// Puts a Creative Voice File header and a type 1 block header at the start
+// of every entry; the block's samples run to the entry's end. The headers
+// of later entries lie among the samples of earlier ones, as any bytes do.
+void make_voc_entries(std::vector<char>& archive, std::uint32_t length, std::uint32_t stride) {
+  for (std::uint32_t k = 1; k <= entries; ++k) {
+    const std::size_t at = data_start + std::size_t{stride} * (k - 1);
+    std::memcpy(&archive[at], voc_signature, 19);
+    archive[at + 19] = 0x1A;
+    archive[at + 20] = static_cast<char>(voc_header_size);  // the first block's offset
+    archive[at + 21] = 0;
+    archive[at + 22] = 0x0A;  // version 1.10
+    archive[at + 23] = 0x01;
+    archive[at + 24] = 0x29;  // its check word, ~0x010A + 0x1234
+    archive[at + 25] = 0x11;
+    archive[at + 26] = 1;
+    put_le24(archive, at + 27, length - voc_header_size - sound_block_header_size);
+    archive[at + 30] = static_cast<char>(256 - 45);  // time constant: 1,000,000 / 45 Hz
+    archive[at + 31] = 0;                            // codec: 8-bit unsigned PCM
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3 || (std::strcmp(argv[1], "large") != 0 && std::strcmp(argv[1], "small") != 0)) {
-    std::fprintf(stderr, "usage: make_bench_archive large|small OUTPUT\n");
+  const std::string_view kind = argc == 3 ? argv[1] : "";
+  if (kind != "large" && kind != "small" && kind != "voc") {
+    std::fprintf(stderr, "usage: make_bench_archive large|small|voc OUTPUT\n");
     return 2;
   }
   // 254 x 4,227,858 bytes is 1 GiB of samples in all.
-  const bool large = std::strcmp(argv[1], "large") == 0;
-  const std::vector<char> archive = large ? build(4227858, 65536) : build(4096, 4096);
+  constexpr std::uint32_t large_length = 4227858;
+  constexpr std::uint32_t large_stride = 65536;
+  std::vector<char> archive = kind == "small" ? build(4096, 4096) : build(large_length, large_stride);
+  if (kind == "voc") make_voc_entries(archive, large_length, large_stride);
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
   out.write(archive.data(), static_cast<std::streamsize>(archive.size()));
   out.close();

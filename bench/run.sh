@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Measures velmext against a plain copy of the same number of bytes.
+# Measures velmext against a plain copy of the same number of bytes, and
+# --decode against the same archive written as stored.
 # Usage: bash bench/run.sh [ROUNDS]   (after a release build in build/ with VELMEXT_BENCH=ON)
 # Needs: hyperfine, strace and GNU time (Debian: hyperfine strace time).
 set -euo pipefail
@@ -16,9 +17,10 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmext-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/large" "$work/small" "$work/copy"
+mkdir -p "$work/large" "$work/small" "$work/copy" "$work/voc"
 "$maker" large "$work/large/LARGE"
 "$maker" small "$work/small/SMALL"
+"$maker" voc "$work/voc/VOC"
 
 # The copy baseline: one file as large as all outputs of (a) together.
 total=$((254 * (44 + 4227858)))
@@ -29,25 +31,31 @@ echo "(a) $((total / 1048576)) MiB of outputs from a $(( $(stat -c %s "$work/lar
 
 mean_of() { sed -n 's/.*"mean": *\([0-9.eE+-]*\).*/\1/p' "$1" | head -n 1; }
 
-# Alternate the two commands so that both see the same state of the machine.
-ratios=()
-for ((i = 1; i <= rounds; i++)); do
-  hyperfine --runs 1 --style none --export-json "$work/tool.json" \
-    --prepare "rm -f $work/large/*.wav; sync" "cd $work/large && $tool LARGE /1 >/dev/null" >/dev/null
-  hyperfine --runs 1 --style none --export-json "$work/cp.json" \
-    --prepare "rm -f $work/copy/target; sync" "cp $work/copy/source $work/copy/target" >/dev/null
-  t_tool=$(mean_of "$work/tool.json")
-  t_cp=$(mean_of "$work/cp.json")
-  ratio=$(awk -v a="$t_tool" -v b="$t_cp" 'BEGIN {printf "%.3f", a / b}')
-  ratios+=("$ratio")
-  printf '  round %d: velmext %.3f s, cp %.3f s, ratio %s\n' "$i" "$t_tool" "$t_cp" "$ratio"
-done
-median=$(printf '%s\n' "${ratios[@]}" | sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}')
-echo "(a) median wall time velmext / cp: $median   (target at most 1.25)"
+# Times two commands in alternating rounds, so that both see the same state
+# of the machine, and prints each round and the median ratio first / second.
+# Usage: alternate ROW TARGET NAME1 PREPARE1 COMMAND1 NAME2 PREPARE2 COMMAND2
+alternate() {
+  local row=$1 target=$2 name1=$3 prepare1=$4 command1=$5 name2=$6 prepare2=$7 command2=$8
+  local ratios=() i t1 t2 ratio median
+  for ((i = 1; i <= rounds; i++)); do
+    hyperfine --runs 1 --style none --export-json "$work/one.json" --prepare "$prepare1" "$command1" >/dev/null
+    hyperfine --runs 1 --style none --export-json "$work/two.json" --prepare "$prepare2" "$command2" >/dev/null
+    t1=$(mean_of "$work/one.json")
+    t2=$(mean_of "$work/two.json")
+    ratio=$(awk -v a="$t1" -v b="$t2" 'BEGIN {printf "%.3f", a / b}')
+    ratios+=("$ratio")
+    printf '  round %d: %s %.3f s, %s %.3f s, ratio %s\n' "$i" "$name1" "$t1" "$name2" "$t2" "$ratio"
+  done
+  median=$(printf '%s\n' "${ratios[@]}" | sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}')
+  echo "$row median wall time $name1 / $name2: $median   (target at most $target)"
+}
+
+alternate "(a)" 1.25 velmext "rm -f $work/large/*.wav; sync" "cd $work/large && $tool LARGE /1 >/dev/null" \
+  cp "rm -f $work/copy/target; sync" "cp $work/copy/source $work/copy/target"
 
 peak() { /usr/bin/time -v "$@" 2>&1 >/dev/null | awk -F': ' '/Maximum resident set size/ {printf "%.1f MiB", $2 / 1024}'; }
-rm -f "$work"/large/*.wav "$work"/small/*.wav
-echo "peak resident memory: (a) $(cd "$work/large" && peak "$tool" LARGE /1), (b) $(cd "$work/small" && peak "$tool" SMALL /1)   (target at most 16 MiB)"
+rm -f "$work"/large/*.wav "$work"/small/*.wav "$work"/voc/*.wav
+echo "peak resident memory: (a) $(cd "$work/large" && peak "$tool" LARGE /1), (b) $(cd "$work/small" && peak "$tool" SMALL /1), (c) with --decode $(cd "$work/voc" && peak "$tool" --decode VOC /1)   (target at most 16 MiB)"
 
 count_calls() {
   (cd "$work/small" && strace -c -f -o "$work/strace.txt" "$tool" SMALL /1 >/dev/null)
@@ -57,3 +65,7 @@ rm -f "$work"/small/*.wav
 fresh=$(count_calls)
 again=$(count_calls)
 echo "(b) system calls per output file: $(awk -v n="$fresh" 'BEGIN {printf "%.1f", n / 254}') new outputs, $(awk -v n="$again" 'BEGIN {printf "%.1f", n / 254}') replacing outputs (whole run: $fresh, $again; target at most 10)"
+
+echo "(c) the layout of (a), each entry a Creative Voice File of 8-bit PCM: --decode against the same run without it"
+alternate "(c)" 1.5 "--decode" "rm -f $work/voc/*.wav; sync" "cd $work/voc && $tool --decode VOC /1 >/dev/null" \
+  "as stored" "rm -f $work/voc/*.wav; sync" "cd $work/voc && $tool VOC /1 >/dev/null"

@@ -13,12 +13,16 @@ namespace velmext {
 namespace {
 
 // Generated data (silence, expanded A-law and mu-law) goes out through a
-// buffer this large; copied PCM goes out straight from the entry's bytes.
+// buffer this large. Copied PCM goes from the archive to the output through
+// the output's own copy, which hands the system bytes lined up with their
+// place in the file: written from the entry's bytes in memory, it took two to
+// three times as long.
 constexpr std::size_t render_chunk = 64 * 1024;
 
 }  // namespace
 
-void write_decoded_entry(File& output, std::span<const std::byte> entry, const VocSummary& summary) {
+void write_decoded_entry(File& output, File& archive, std::uint32_t start, std::span<const std::byte> entry,
+                         const VocSummary& summary) {
   const auto data_size = static_cast<std::uint32_t>(summary.data_size);
   ensure(output.write_at(0, build_wave_header(summary.format, data_size)), sites::write_header);
 
@@ -27,7 +31,7 @@ void write_decoded_entry(File& output, std::span<const std::byte> entry, const V
   VocSegments segments(entry, summary);
   while (const auto segment = segments.next()) {
     if (segment->kind == SegmentKind::copy) {
-      ensure(output.write_at(at, entry.subspan(segment->offset, segment->size)), sites::copy_samples);
+      ensure(output.copy_from(archive, start + segment->offset, at, segment->size), sites::copy_samples);
       at += segment->size;
       continue;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include "decode/voc_decoder.hpp"
@@ -11,8 +12,11 @@
 namespace velmext {
 
 // Writes the header for the summary's format, the decoded data and, behind
-// an odd data size, RIFF's pad byte. `summary` is the decoded summary of
-// `entry`. Throws Failure.
-void write_decoded_entry(File& output, std::span<const std::byte> entry, const VocSummary& summary);
+// an odd data size, RIFF's pad byte. `entry` holds the entry's bytes as read
+// from `archive` at `start` (zeros past its end), `summary` is their decoded
+// summary; samples that pass unchanged are copied from the archive. Throws
+// Failure.
+void write_decoded_entry(File& output, File& archive, std::uint32_t start, std::span<const std::byte> entry,
+                         const VocSummary& summary);
 
 }  // namespace velmext

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <span>
 #include <string_view>
-#include <vector>
 
 #include "archive/archive_sites.hpp"
 #include "archive/decoded_entry.hpp"
@@ -27,11 +28,14 @@ DirectoryRecord read_record(File& archive, std::uint32_t offset) {
 // Writes the entry as the sound it holds when its blocks can be decoded;
 // false leaves the output untouched, to be written as stored.
 bool write_if_decodable(File& output, File& archive, const ArchiveEntry& entry) {
-  std::vector<std::byte> bytes(entry.end - entry.start);
+  // read_at fills every byte, so the buffer starts uninitialized.
+  const std::size_t size = entry.end - entry.start;
+  const auto storage = std::make_unique_for_overwrite<std::byte[]>(size);
+  const std::span<std::byte> bytes(storage.get(), size);
   ensure(archive.read_at(entry.start, bytes), sites::read_voc_entry);
   const VocSummary summary = summarize_voc(bytes);
   if (summary.status != VocStatus::decoded) return false;
-  write_decoded_entry(output, bytes, summary);
+  write_decoded_entry(output, archive, entry.start, bytes, summary);
   ensure(output.close(), sites::close_output);
   return true;
 }

@@ -6,6 +6,7 @@
 
 #include "archive/entry_extraction.hpp"
 #include "archive/output_name.hpp"
+#include "decode/voc_codec.hpp"
 #include "wave/wave_header.hpp"
 
 namespace velmext {
@@ -84,6 +85,13 @@ void describe_decoding(ListingRow& row, std::span<const std::byte> whole, const 
   const VocSummary summary = summarize_voc(whole);
   row.decoded = summary;
   if (summary.status != VocStatus::decoded) return;
+  if (row.kind == EntryKind::damaged_voc) {
+    // No sound block comes first (silence does, say), yet the sound has a
+    // format: the one the decoder writes, with its codec's stored width.
+    row.kind = EntryKind::voc;
+    row.voc_format = {summary.format.rate, decodable_voc_codec(summary.codec)->stored_bits,
+                      summary.format.channels, summary.codec};
+  }
   row.milliseconds = static_cast<std::uint64_t>(std::llround(summary.seconds * 1000.0));
   if (context.decode)
     row.data_size = static_cast<std::uint32_t>(summary.data_size + wave_pad_size(summary.data_size));
@@ -92,8 +100,10 @@ void describe_decoding(ListingRow& row, std::span<const std::byte> whole, const 
 // The words kind_text puts behind a Creative Voice File's format.
 std::string decoding_note(const ListingRow& row) {
   if (!row.decoded) return {};
-  if (row.decoded->status != VocStatus::decoded)
-    return " (" + std::string(voc_status_name(row.decoded->status)) + ")";
+  const VocStatus status = row.decoded->status;
+  if (status == VocStatus::unsupported_codec)  // the refused block need not be the first
+    return " (" + std::string(voc_status_name(status)) + " " + voc_codec_label(row.decoded->codec) + ")";
+  if (status != VocStatus::decoded) return " (" + std::string(voc_status_name(status)) + ")";
   return row.decoded->mixed ? " mixed" : "";
 }
 

@@ -108,10 +108,12 @@ struct ListingColumn {
 // when a row has a decoded duration), fits (with an option code), kind, name.
 std::vector<ListingColumn> listing_columns(const ListingContext& context, std::span<const ListingRow> rows);
 
-// "raw"; "voc 22050Hz 8bit 1ch pcm" as the first sound block states it,
-// followed by "mixed" when later blocks change the format, or by the reason
-// in parentheses when --decode would leave the entry as stored; "voc?" with
-// that reason when the header or the first block is damaged.
+// "raw"; "voc 22050Hz 8bit 1ch pcm" as the first sound block states it (or,
+// when another block comes first, as the decoder finds it), followed by
+// "mixed" when later blocks change the format, or by the reason in
+// parentheses when --decode would leave the entry as stored, naming the
+// codec it does not decode ("(unsupported codec adpcm4)"); "voc?" with that
+// reason when the header or the first block is damaged.
 std::string kind_text(const ListingRow& row);
 
 // A heading line and a line per row, each column padded to its widest cell

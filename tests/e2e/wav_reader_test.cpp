@@ -8,6 +8,7 @@
 #include "archive_builder.hpp"
 #include "case_name.hpp"
 #include "process.hpp"
+#include "sox.hpp"
 #include "temp_dir.hpp"
 
 namespace velmext::testing {
@@ -82,8 +83,6 @@ TEST(DemoArchive, ExtractsToFourPlayableSounds) {
   }
 }
 
-bool have_sox() { return std::system("sox --version >/dev/null 2>&1") == 0; }
-
 void sox(const std::string& arguments) {
   // No dither and a fixed seed: two runs give the same samples.
   ASSERT_EQ(std::system(("sox -R -D " + arguments + " 2>/dev/null").c_str()), 0) << arguments;
@@ -98,10 +97,7 @@ std::size_t voc_sample_offset(std::string_view voc) {
 }
 
 TEST(SoxRoundTrip, RawAndVocSoundsComeOutUnchanged) {
-  if (!have_sox()) {
-    if (std::getenv("CI") != nullptr) FAIL() << "sox is needed in CI";
-    GTEST_SKIP() << "sox is not installed";
-  }
+  VELMEXT_REQUIRE_SOX();
   TempDir dir;
   const std::string tone = "-r 11025 -e unsigned -b 8 -c 1";
   const std::string synth = "synth 0.4 sine 300-900 vol 0.8";

@@ -10,14 +10,18 @@
 #include <regex>
 
 #include "archive_builder.hpp"
+#include "case_name.hpp"
 #include "faulty_platform.hpp"
 #include "platform/posix/posix_console.hpp"
 #include "platform/posix/posix_file_system.hpp"
 #include "run/run_extraction.hpp"
 #include "temp_dir.hpp"
+#include "voc_writer.hpp"
 
 namespace velmext::testing {
 namespace {
+
+using velmext::testing::PrintTo;
 
 int open_descriptors() {
   int count = 0;
@@ -41,14 +45,31 @@ int hidden_files(const std::filesystem::path& directory) {
   return count;
 }
 
-// The archive: a block and a tail, a Creative Voice File, an empty entry.
+// The archive: a block and a tail, a Creative Voice File, an empty entry,
+// and a Creative Voice File that --decode writes as sound: copied samples,
+// silence over more than one write, A-law and, behind an odd size, the pad
+// byte.
+constexpr int entries = 4;
+
 std::string fixture_archive() {
-  return ArchiveBuilder(4)
+  const std::string sound = VocWriter()
+                                .new_sound(8000, 16, 1, 4, "ab")
+                                .silence(65535, 0x83)
+                                .new_sound(8000, 8, 1, 6, "xyz")
+                                .sound(0x83, 0, "odd")
+                                .bytes();
+  return ArchiveBuilder(entries + 1)
       .add_entry(1, pattern_bytes(300))
       .add_entry(2, "Creative Voice File\x1a\x1a\x00\x0a\x01\x29\x11voice")
       .add_entry(3, "")
+      .add_entry(4, sound)
       .bytes();
 }
+
+struct FaultCase {
+  const char* name;
+  bool decode;
+};
 
 struct RunResult {
   int status = 0;
@@ -59,7 +80,7 @@ struct RunResult {
 
 // Answers typed at a terminal, output to a file: the line editor and the raw
 // terminal mode are in play, the key wait is not.
-class FaultInjection : public ::testing::Test {
+class FaultInjection : public ::testing::TestWithParam<FaultCase> {
  protected:
   void SetUp() override {
     ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, nullptr), 0);
@@ -77,7 +98,7 @@ class FaultInjection : public ::testing::Test {
   }
 
   RunResult run(FaultPlan& plan) {
-    for (int k = 1; k <= 3; ++k) dir_.write(output_name(k), earlier_output(k));
+    for (int k = 1; k <= entries; ++k) dir_.write(output_name(k), earlier_output(k));
     tcflush(slave_, TCIFLUSH);
     drain_echo();
     const std::string typed = "talk\r1\r";
@@ -91,7 +112,9 @@ class FaultInjection : public ::testing::Test {
       FaultyConsole console(terminal, plan);
       FaultyFileSystem files(disk, plan);
       Platform platform{console, files};
-      result.status = run_extraction("", platform);
+      RunRequest request;
+      request.decode = GetParam().decode;
+      result.status = run_extraction(request, platform);
     }
     close(out);
     result.console = read_file(transcript);
@@ -128,12 +151,16 @@ std::size_t count_of(const std::string& text, const std::string& what) {
   return n;
 }
 
-TEST_F(FaultInjection, EveryFailedOperationEndsTheRunCleanly) {
+TEST_P(FaultInjection, EveryFailedOperationEndsTheRunCleanly) {
   FaultPlan never(0, ErrorKind::none);
   const RunResult clean = run(never);
   ASSERT_EQ(clean.status, 0) << clean.console;
   std::vector<std::string> golden;
-  for (int k = 1; k <= 3; ++k) golden.push_back(dir_.read(output_name(k)));
+  for (int k = 1; k <= entries; ++k) golden.push_back(dir_.read(output_name(k)));
+  // Decoded: 2 + 131072 + 6 + 3 bytes of data and the pad byte.
+  if (GetParam().decode) {
+    ASSERT_EQ(golden.back().size(), 44U + 131083 + 1);
+  }
   const int descriptors = open_descriptors();
 
   const std::vector<ErrorKind> errors{ErrorKind::disk_full, ErrorKind::path_file_access_error,
@@ -155,7 +182,7 @@ TEST_F(FaultInjection, EveryFailedOperationEndsTheRunCleanly) {
       // either complete (the failure came after it) or as it was before the
       // run, never part of either; later ones are as they were.
       const auto begun = static_cast<int>(count_of(result.console, "Writing talk_"));
-      for (int j = 1; j <= 3; ++j) {
+      for (int j = 1; j <= entries; ++j) {
         const std::string now = dir_.read(output_name(j));
         const std::string& complete = golden[static_cast<std::size_t>(j - 1)];
         if (j < begun) {
@@ -177,6 +204,10 @@ TEST_F(FaultInjection, EveryFailedOperationEndsTheRunCleanly) {
   std::cout << "[ figures  ] " << clean.operations << " operations per run, " << failed_runs
             << " runs with one failed operation\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(Runs, FaultInjection,
+                         ::testing::Values(FaultCase{"AsStored", false}, FaultCase{"Decoded", true}),
+                         CaseName{});
 
 }  // namespace
 }  // namespace velmext::testing

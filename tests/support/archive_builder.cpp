@@ -63,6 +63,13 @@ std::string expected_header(int channels, int rate, int bits, std::uint32_t data
          le(static_cast<std::uint32_t>(bits), 2) + "data" + le(data_size, 4);
 }
 
+std::string expected_wave(int channels, int rate, int bits, std::string_view data) {
+  const auto size = static_cast<std::uint32_t>(data.size());
+  const std::uint32_t pad = size % 2;
+  return expected_header(channels, rate, bits, size).replace(4, 4, le(36 + size + pad, 4)) +
+         std::string(data) + std::string(pad, '\0');
+}
+
 std::string expected_header_for_option(int option, std::uint32_t data_size) {
   struct Row {
     int channels, rate, bits;

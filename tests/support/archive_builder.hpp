@@ -34,6 +34,11 @@ std::uint16_t u16_at(std::string_view bytes, std::size_t offset);
 // format tag 1 and the row's fields.
 std::string expected_header(int channels, int rate, int bits, std::uint32_t data_size);
 
+// A whole WAV file of `data`: that header, the data and, behind an odd
+// size, RIFF's pad byte, which the RIFF size counts and the data size does
+// not.
+std::string expected_wave(int channels, int rate, int bits, std::string_view data);
+
 // The same for menu option 1 to 7, from the menu's own words.
 std::string expected_header_for_option(int option, std::uint32_t data_size);
 

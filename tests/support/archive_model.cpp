@@ -32,10 +32,14 @@ struct Range {
   std::uint64_t to;
 };
 
-Range data_range(const std::string& archive, int k) {
+Range entry_range(const std::string& archive, int k) {
   const std::size_t record = 32 * static_cast<std::size_t>(k);
   const std::uint64_t start = u24(archive, record + 16);
-  const std::uint64_t end = start + u24(archive, record + 20);
+  return {start, start + u24(archive, record + 20)};
+}
+
+Range data_range(const std::string& archive, int k) {
+  const auto [start, end] = entry_range(archive, k);
   const bool voc = bytes_at(archive, start, start + 19) == "Creative Voice File";
   const std::uint64_t from = voc ? start + 19 : start;
   return {from, std::max(end, from)};
@@ -45,6 +49,11 @@ Range data_range(const std::string& archive, int k) {
 
 int model_entry_count(const std::string& archive) {
   return archive.size() > 20 ? static_cast<unsigned char>(archive[20]) - 1 : -1;
+}
+
+std::string model_entry(const std::string& archive, int k) {
+  const Range range = entry_range(archive, k);
+  return bytes_at(archive, range.from, range.to);
 }
 
 std::uint32_t model_data_size(const std::string& archive, int k) {

@@ -17,6 +17,9 @@ int model_entry_count(const std::string& archive);
 // zeros past the archive's end.
 std::string model_output(const std::string& archive, int k, int channels, int rate, int bits);
 
+// The bytes of entry k, zeros past the archive's end.
+std::string model_entry(const std::string& archive, int k);
+
 // The sample bytes output k receives.
 std::uint32_t model_data_size(const std::string& archive, int k);
 

@@ -2,6 +2,9 @@
 // this tool.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <string>
 
 #include "temp_dir.hpp"
@@ -9,6 +12,16 @@
 namespace velmext::testing {
 
 bool have_sox();
+
+// In a test body: skips the test when sox is missing, and fails it in CI,
+// which must have sox.
+#define VELMEXT_REQUIRE_SOX()                                            \
+  do {                                                                   \
+    if (!::velmext::testing::have_sox()) {                               \
+      if (std::getenv("CI") != nullptr) FAIL() << "sox is needed in CI"; \
+      GTEST_SKIP() << "sox is not installed";                            \
+    }                                                                    \
+  } while (false)
 
 // Runs `sox -R -D ARGUMENTS`: no dither and a fixed seed, so that every run
 // gives the same samples. True when sox succeeded.

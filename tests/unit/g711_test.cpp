@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "case_name.hpp"
@@ -35,10 +34,7 @@ TEST_P(G711, NegativeCodesMirrorPositiveOnes) {
 }
 
 TEST_P(G711, EveryCodeExpandsAsSoxExpandsIt) {
-  if (!testing::have_sox()) {
-    if (std::getenv("CI") != nullptr) FAIL() << "sox is needed in CI";
-    GTEST_SKIP() << "sox is not installed";
-  }
+  VELMEXT_REQUIRE_SOX();
   testing::TempDir dir;
   std::string codes;
   for (unsigned code = 0; code < 256; ++code) codes += static_cast<char>(code);

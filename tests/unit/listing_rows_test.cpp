@@ -80,6 +80,11 @@ TEST_P(DescribeEntry, GivesTheRowFacts) {
 }
 
 const std::string voc_8000 = voc_header() + voc_sound(131, 0, "samples");
+// Silence of 8000 frames and nothing else: 8-bit mono at the silence's rate.
+const std::string silence_only = voc_header() + testing::voc_block(3, "\x3f\x1f\x83");
+const std::string continuation_first = voc_header() + testing::voc_block(2, "abc") + voc_sound(131, 0, "ab");
+const std::string adpcm = voc_header() + voc_sound(131, 1, "ab");
+const std::string adpcm_behind_pcm = voc_header() + voc_sound(131, 0, "ab") + voc_sound(131, 2, "ab");
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, DescribeEntry,
@@ -105,6 +110,20 @@ INSTANTIATE_TEST_SUITE_P(
                 ""},
         // The first sound block's fields lie past the entry's end, though in the bytes read.
         RowCase{"VocCutByItsLength", 100, 31, voc_8000, "", 0, 0, 12, "voc? (no sound)", "-", ""},
+        // No sound block first, as the probe wants one; the decoder finds the format.
+        RowCase{"VocOfSilenceOnly", 100, static_cast<std::uint32_t>(silence_only.size()), silence_only, "",
+                '4', 0, static_cast<std::uint32_t>(silence_only.size() - 19), "voc 8000Hz 8bit 1ch pcm", "-",
+                "1.000"},
+        RowCase{"VocWithAContinuationFirst", 100, static_cast<std::uint32_t>(continuation_first.size()),
+                continuation_first, "", '4', 0, static_cast<std::uint32_t>(continuation_first.size() - 19),
+                "voc 8000Hz 8bit 1ch pcm", "-", "0.000"},
+        // A codec --decode leaves as stored is named, also behind a block it decodes.
+        RowCase{"VocOfAdpcm", 100, static_cast<std::uint32_t>(adpcm.size()), adpcm, "", '4', 0,
+                static_cast<std::uint32_t>(adpcm.size() - 19),
+                "voc 8000Hz 4bit 1ch adpcm4 (unsupported codec adpcm4)", "-", "-"},
+        RowCase{"VocOfAdpcmBehindPcm", 100, static_cast<std::uint32_t>(adpcm_behind_pcm.size()),
+                adpcm_behind_pcm, "", '4', 0, static_cast<std::uint32_t>(adpcm_behind_pcm.size() - 19),
+                "voc 8000Hz 8bit 1ch pcm (unsupported codec adpcm3)", "-", "-"},
         RowCase{"OtherCaseIsRaw", 100, 40, "creative voice file\x1a", "", 0, 0, 40, "raw", "-", ""},
         // The record's name.
         RowCase{"Name", 100, 1, "", "HELLO", 0, 0, 1, "raw", "HELLO", ""},

@@ -4,7 +4,6 @@
 // same samples and format.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -75,10 +74,7 @@ std::vector<SoxCase> sox_cases() {
 class VocAgainstSox : public ::testing::TestWithParam<SoxCase> {};
 
 TEST_P(VocAgainstSox, DecodedAsSoxReadsItAndReadBackFromTheWaveFile) {
-  if (!testing::have_sox()) {
-    if (std::getenv("CI") != nullptr) FAIL() << "sox is needed in CI";
-    GTEST_SKIP() << "sox is not installed";
-  }
+  VELMEXT_REQUIRE_SOX();
   const SoxCase& c = GetParam();
   TempDir dir;
   std::string entry = c.entry;
