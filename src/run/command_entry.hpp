@@ -1,15 +1,7 @@
 // The tool from its arguments to its exit status: the options decide
-// between help, version and a run over an archive.
+// between help, version and a run over an archive. The declaration of
+// run_command_line stands with the platform interfaces, whose entry points
+// call it.
 #pragma once
 
-#include <span>
-#include <string_view>
-
-#include "platform/platform.hpp"
-
-namespace velmext {
-
-// `arguments` without the program's own name.
-int run_command_line(std::span<const std::string_view> arguments, Platform& platform);
-
-}  // namespace velmext
+#include "platform/tool_entry.hpp"

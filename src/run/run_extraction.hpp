@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "platform/tool_entry.hpp"
 #include "run/extraction_run.hpp"
 #include "run/invocation.hpp"
 
@@ -11,7 +12,6 @@ namespace velmext {
 inline constexpr int exit_success = 0;
 inline constexpr int exit_archive_missing = 1;
 inline constexpr int exit_usage_error = 2;
-inline constexpr int exit_failure = 255;
 
 // The run a command line asks for.
 int run_extraction(RunRequest request, Platform& platform);

@@ -28,25 +28,26 @@ std::vector<std::string> lines_starting(const std::string& text, const std::stri
   return found;
 }
 
-std::string voice(double rate, unsigned seed, double pitch) {
-  VoiceSpec spec;
-  spec.seconds = 3;
-  spec.seed = seed;
-  spec.pitch_hz = pitch;
-  return encode_16bit(synthetic_voice(spec, rate));
+// Three seconds of a voice as 16-bit mono samples at `rate`.
+std::string spoken_16bit(double rate, unsigned seed, double pitch) {
+  Voice voice;
+  voice.seconds = 3;
+  voice.seed = seed;
+  voice.pitch_hz = pitch;
+  return encode_16bit(synthetic_voice(voice, rate));
 }
 
 // Three men's and women's voices as 16-bit mono at 11025 Hz (/6), one voice
 // as 8-bit mono at 22050 Hz, and a Creative Voice File, which states its
 // own format and is left out.
 std::string mixed_speech_archive() {
-  VoiceSpec odd;
+  Voice odd;
   odd.seconds = 3;
   odd.seed = 9;
   return ArchiveBuilder(6)
-      .add_entry(1, voice(11025, 1, 110))
-      .add_entry(2, voice(11025, 2, 210))
-      .add_entry(3, voice(11025, 3, 140))
+      .add_entry(1, spoken_16bit(11025, 1, 110))
+      .add_entry(2, spoken_16bit(11025, 2, 210))
+      .add_entry(3, spoken_16bit(11025, 3, 140))
       .add_entry(4, encode_8bit(synthetic_voice(odd, 22050)))
       .add_entry(5, voc_header() + voc_sound(156, 0, std::string(2000, '\x80')) + std::string(1, '\0'))
       .bytes();

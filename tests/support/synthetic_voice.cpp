@@ -61,8 +61,8 @@ std::string encode(const std::vector<double>& a, const std::vector<double>* b, i
 
 }  // namespace
 
-std::vector<double> synthetic_voice(const VoiceSpec& spec, double rate) {
-  const auto n = static_cast<std::size_t>(spec.seconds * rate);
+std::vector<double> synthetic_voice(const Voice& voice, double rate) {
+  const auto n = static_cast<std::size_t>(voice.seconds * rate);
   std::vector<double> out(n);
   std::array<Resonator, 3> formants{Resonator(500, 80, rate), Resonator(1500, 100, rate),
                                     Resonator(2500, 150, rate)};
@@ -70,24 +70,24 @@ std::vector<double> synthetic_voice(const VoiceSpec& spec, double rate) {
   // 0.4 of the rate are left out, as an anti-alias filter would.
   std::array<bool, 3> audible{};
   Resonator glottis(0, 300, rate);  // a soft low-pass: the glottal pulse's roll-off
-  const double syllable = rate / spec.syllables_per_second;
+  const double syllable = rate / voice.syllables_per_second;
   const double phrase = 6 * syllable;
   double phase = 1, previous = 0;
-  std::uint32_t noise = spec.seed * 2654435761U + 1;
+  std::uint32_t noise = voice.seed * 2654435761U + 1;
   for (std::size_t i = 0; i < n; ++i) {
     const double t = static_cast<double>(i);
     const auto index = static_cast<std::size_t>(t / syllable);
     if (std::fmod(t, syllable) < 1) {
-      const auto& v = vowels[(index * 3 + spec.seed) % vowels.size()];
+      const auto& v = vowels[(index * 3 + voice.seed) % vowels.size()];
       for (std::size_t f = 0; f < 3; ++f) {
-        audible[f] = v[f] * spec.formant_scale < 0.4 * rate;
-        formants[f].tune(v[f] * spec.formant_scale, bandwidths[f] * spec.formant_scale, rate);
+        audible[f] = v[f] * voice.formant_scale < 0.4 * rate;
+        formants[f].tune(v[f] * voice.formant_scale, bandwidths[f] * voice.formant_scale, rate);
       }
     }
     // Loudness: a raised cosine over the first 75% of each syllable, silence after.
     const double within = std::fmod(t, syllable) / syllable;
     const double loudness = within < 0.75 ? 0.5 - 0.5 * std::cos(2 * std::numbers::pi * within / 0.75) : 0.0;
-    const double pitch = spec.pitch_hz * (1 - 0.15 * std::fmod(t, phrase) / phrase);
+    const double pitch = voice.pitch_hz * (1 - 0.15 * std::fmod(t, phrase) / phrase);
     phase += pitch / rate;
     double source = 0;
     if (phase >= 1) {
@@ -110,7 +110,7 @@ std::vector<double> synthetic_voice(const VoiceSpec& spec, double rate) {
   double peak = 0;
   for (const double v : out) peak = std::max(peak, std::abs(v));
   if (peak > 0)
-    for (double& v : out) v *= spec.level / peak;
+    for (double& v : out) v *= voice.level / peak;
   return out;
 }
 

@@ -11,7 +11,7 @@
 
 namespace velmext::testing {
 
-struct VoiceSpec {
+struct Voice {
   double seconds = 3;
   double pitch_hz = 120;  // at the start of each phrase; it falls about 15% over a phrase
   double syllables_per_second = 4.5;
@@ -21,7 +21,7 @@ struct VoiceSpec {
 };
 
 // Samples at `rate` Hz in -1 .. 1.
-std::vector<double> synthetic_voice(const VoiceSpec& spec, double rate);
+std::vector<double> synthetic_voice(const Voice& voice, double rate);
 
 // A tone of `hz` at `rate` Hz for `seconds`, amplitude `level`.
 std::vector<double> sine_tone(double hz, double seconds, double rate, double level);

@@ -6,8 +6,7 @@
 #include "platform/posix/posix_console.hpp"
 #include "platform/posix/posix_file_system.hpp"
 #include "platform/posix/process_setup.hpp"
-#include "run/command_entry.hpp"
-#include "run/run_extraction.hpp"
+#include "platform/tool_entry.hpp"
 
 int main(int argc, char** argv) {
   if (!velmext::prepare_process()) return velmext::exit_failure;

@@ -13,7 +13,7 @@ namespace velmext::analysis {
 namespace {
 
 using velmext::testing::PrintTo;
-using velmext::testing::VoiceSpec;
+using velmext::testing::Voice;
 
 OptionCode code(char c) { return *OptionCode::from_char(c); }
 
@@ -55,7 +55,7 @@ class LongSpeech : public ::testing::TestWithParam<VoiceCase> {};
 // and every other layout do not fit.
 TEST_P(LongSpeech, BestFitIsTheFormatItWasStoredIn) {
   const VoiceCase& c = GetParam();
-  VoiceSpec voice;
+  Voice voice;
   voice.pitch_hz = c.pitch_hz;
   voice.formant_scale = c.formant_scale;
   const FormatScores s = score(
@@ -99,11 +99,11 @@ class StereoForms : public ::testing::TestWithParam<StereoCase> {};
 TEST_P(StereoForms, AreStereoAtTheirRate) {
   const StereoCase& c = GetParam();
   const SampleFormat& f = sample_format_for(code(c.option));
-  VoiceSpec voice;
+  Voice voice;
   const std::vector<double> left = testing::synthetic_voice(voice, f.sample_rate);
   std::vector<double> right;
   if (c.second_pitch_hz > 0) {
-    VoiceSpec other;
+    Voice other;
     other.pitch_hz = c.second_pitch_hz;
     other.formant_scale = 1.2;
     other.syllables_per_second = 3.7;
