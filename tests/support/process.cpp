@@ -140,6 +140,9 @@ Outcome run_with(const std::vector<std::string>& args, const std::filesystem::pa
   waitpid(pid, &status, 0);
   record_status(status, outcome);
   report_wine_loader_fault(outcome.err);
+  if (sink == Sink::pipe && launch.program == tool_path()) {
+    report_wine_silent_end(outcome.out, outcome.err, outcome.exit_status);
+  }
   return outcome;
 }
 

@@ -31,6 +31,17 @@ void report_wine_loader_fault(std::string_view output) {
             << std::endl;
 }
 
+void report_wine_silent_end(std::string_view out, std::string_view err, int exit_status) {
+  // Every message of the tool's own names it, in small or in capital letters.
+  const bool tool_spoke = !out.empty() || err.find("velmext") != std::string_view::npos ||
+                          err.find("VELMEXT") != std::string_view::npos;
+  if (!tool_is_windows() || exit_status == 0 || tool_spoke) return;
+  std::cout << "Wine 8 gap, the result of this case is unknown: the Windows program ended with status "
+            << exit_status << " before writing anything of its own";
+  if (!err.empty()) std::cout << "; Wine said: " << err.substr(0, err.find('\n'));
+  std::cout << std::endl;
+}
+
 std::string windows_path_of(const std::string& linux_path) {
   std::string path = "Z:" + linux_path;
   std::replace(path.begin(), path.end(), '/', '\\');

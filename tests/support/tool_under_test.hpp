@@ -31,6 +31,12 @@ std::string windows_helper_path();
 inline constexpr std::string_view wine_loader_fault = "Inconsistency detected by ld.so";
 void report_wine_loader_fault(std::string_view output);
 
+// Wine 8 gap: under load, now and then, a Windows program ends with a failing
+// status before it has written anything of its own. The tool writes its
+// banner, its listing or a message naming itself before any failing status,
+// so such a run of the Windows build is reported the same way: unknown.
+void report_wine_silent_end(std::string_view out, std::string_view err, int exit_status);
+
 // Why the cases whose full disk is a file-size limit cannot run against
 // the Windows build.
 inline constexpr const char* full_disk_stand_in =
