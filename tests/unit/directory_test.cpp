@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -50,6 +52,14 @@ INSTANTIATE_TEST_SUITE_P(
             "ByteOrder", {0x01, 0x02, 0x03, 0, 0x04, 0x05, 0x06, 0}, 0, 0x030201, 0x030201 + 0x060504}),
     velmext::testing::CaseName{});
 
+// The archive holding `bytes`, opened from `files`.
+std::unique_ptr<File> opened(testing::MemoryFileSystem& files, const std::string& bytes) {
+  files.add("a", bytes);
+  auto archive = files.open_archive("a");
+  EXPECT_TRUE(archive.ok());
+  return archive.ok() ? std::move(archive).value() : nullptr;
+}
+
 struct CountCase {
   const char* name;
   std::string archive;
@@ -60,10 +70,9 @@ class ReadEntryCount : public ::testing::TestWithParam<CountCase> {};
 
 TEST_P(ReadEntryCount, IsTheCountByteMinusOne) {
   testing::MemoryFileSystem files;
-  files.add("a", GetParam().archive);
-  auto archive = files.open_archive("a");
-  ASSERT_TRUE(archive.ok());
-  const auto count = read_entry_count(*archive.value());
+  const auto archive = opened(files, GetParam().archive);
+  ASSERT_TRUE(archive);
+  const auto count = read_entry_count(*archive);
   ASSERT_TRUE(count.ok());
   EXPECT_EQ(count.value(), GetParam().count);
 }
@@ -103,6 +112,7 @@ std::vector<Visited> visit_all(const ArchiveDirectory& directory) {
 struct WalkCase {
   const char* name;
   std::string archive;
+  std::int16_t count;
   std::vector<Visited> visited;
 };
 
@@ -112,11 +122,10 @@ class ArchiveDirectoryWalk : public ::testing::TestWithParam<WalkCase> {};
 // byte minus one says how many there are.
 TEST_P(ArchiveDirectoryWalk, VisitsEveryRecordInTurn) {
   testing::MemoryFileSystem files;
-  files.add("a", GetParam().archive);
-  auto archive = files.open_archive("a");
-  ASSERT_TRUE(archive.ok());
-  const ArchiveDirectory directory(*archive.value(), test_sites);
-  EXPECT_EQ(directory.entry_count(), static_cast<std::int16_t>(GetParam().visited.size()));
+  const auto archive = opened(files, GetParam().archive);
+  ASSERT_TRUE(archive);
+  const ArchiveDirectory directory(*archive, test_sites);
+  EXPECT_EQ(directory.entry_count(), GetParam().count);
   EXPECT_EQ(visit_all(directory), GetParam().visited);
 }
 
@@ -128,20 +137,12 @@ INSTANTIATE_TEST_SUITE_P(
                                    .set_record(2, 0x010203, 7)
                                    .set_record(3, 40, 0)
                                    .bytes(),
+                               3,
                                {{1, 100, 105}, {2, 0x010203, 0x01020A}, {3, 40, 40}}},
-                      WalkCase{"RecordsPastTheEndReadAsZero", with_count(3), {{1, 0, 0}, {2, 0, 0}}},
-                      WalkCase{"CountByteOne", with_count(1), {}}),
+                      WalkCase{"RecordsPastTheEndReadAsZero", with_count(3), 2, {{1, 0, 0}, {2, 0, 0}}},
+                      WalkCase{"CountByteOne", with_count(1), 0, {}},
+                      WalkCase{"CountByteZero", with_count(0), -1, {}}),
     velmext::testing::CaseName{});
-
-TEST(ArchiveDirectory, CountByteZeroVisitsNothing) {
-  testing::MemoryFileSystem files;
-  files.add("a", with_count(0));
-  auto archive = files.open_archive("a");
-  ASSERT_TRUE(archive.ok());
-  const ArchiveDirectory directory(*archive.value(), test_sites);
-  EXPECT_EQ(directory.entry_count(), -1);
-  EXPECT_TRUE(visit_all(directory).empty());
-}
 
 // A failed read ends the walk at the place the caller named for it.
 TEST(ArchiveDirectory, FailedReadsThrowAtTheirSites) {
