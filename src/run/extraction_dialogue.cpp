@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "archive/archive_sites.hpp"
 #include "archive/directory.hpp"
