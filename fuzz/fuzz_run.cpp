@@ -17,7 +17,6 @@
 #include "memory_platform.hpp"
 #include "run/command_entry.hpp"
 #include "run/run_extraction.hpp"
-#include "voc_output.hpp"
 #include "voc_writer.hpp"
 
 using namespace velmext::testing;
