@@ -270,6 +270,34 @@ TEST(Decode, EntryPastTheArchivesEndDecodesTheZerosARunReadsThere) {
   EXPECT_EQ(dir.read("TALK_1.wav"), expected_wave(1, 8000, 8, "0123456789" + std::string(90, '\0')));
 }
 
+// A few kilobytes that ask for a terabyte: every record points at one entry
+// of 1200 silence blocks, each 65536 frames of 255 channels of 16 bits.
+TEST(Decode, SilenceBeyondTheBoundIsWrittenAsStored) {
+  VocWriter voc;
+  voc.new_sound(8000, 16, 255, 4, "");
+  for (int i = 0; i < 1200; ++i) voc.silence(0xFFFF, 0x83);
+  const std::string entry = voc.terminator().bytes();
+  ArchiveBuilder archive(255);  // 254 records
+  archive.add_entry(1, entry);
+  for (int k = 2; k <= 254; ++k)
+    archive.set_record(k, archive.size() - static_cast<std::uint32_t>(entry.size()),
+                       static_cast<std::uint32_t>(entry.size()));
+  TempDir dir;
+  dir.write("talk", archive.bytes());
+  const Outcome listed = run_tool({"--list", "--decode", "talk"}, dir.path());
+  ASSERT_EQ(listed.exit_status, 0) << listed.err;
+  const std::uint64_t stored_size = 44 + entry.size() - 19;
+  EXPECT_NE(listed.out.find("(silence too long)"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("total: 254 entries, " + std::to_string(254 * stored_size) + " bytes to write"),
+            std::string::npos)
+      << listed.out;
+
+  const Outcome run = run_tool({"--decode", "talk", "/1"}, dir.path());
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  const std::string stored = stored_output(archive.bytes(), 1, 1);
+  for (const int k : {1, 254}) EXPECT_EQ(dir.read(output_name(k)), stored) << k;
+}
+
 // --- What --list says of them -----------------------------------------------
 
 // A raw entry, then Creative Voice Files: decoded, mixed, left as stored for
