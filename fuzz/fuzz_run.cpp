@@ -15,8 +15,8 @@
 #include "archive_model.hpp"
 #include "decode/voc_decoder.hpp"
 #include "memory_platform.hpp"
-#include "run/command_entry.hpp"
 #include "run/run_extraction.hpp"
+#include "run/tool.hpp"
 #include "voc_output.hpp"
 #include "voc_writer.hpp"
 

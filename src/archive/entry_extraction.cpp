@@ -6,11 +6,11 @@
 #include <span>
 #include <string_view>
 
-#include "archive/archive_sites.hpp"
 #include "archive/decoded_entry.hpp"
 #include "archive/output_name.hpp"
 #include "archive/voc_probe.hpp"
 #include "platform/console.hpp"
+#include "platform/failure_sites.hpp"
 #include "wave/wave_header.hpp"
 
 namespace velmext {

@@ -1,6 +1,6 @@
 #include "run/archive_opening.hpp"
 
-#include "run/run_sites.hpp"
+#include "platform/failure_sites.hpp"
 
 namespace velmext {
 

@@ -5,9 +5,10 @@
 #include <vector>
 
 #include "archive/output_name.hpp"
+#include "platform/failure_sites.hpp"
 #include "run/archive_opening.hpp"
 #include "run/run_extraction.hpp"
-#include "run/run_sites.hpp"
+#include "run/tool.hpp"
 #include "run/usage.hpp"
 
 namespace velmext {

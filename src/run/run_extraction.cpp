@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <string>
 
-#include "archive/archive_sites.hpp"
 #include "archive/entry_extraction.hpp"
 #include "archive/output_name.hpp"
-#include "run/archive_opening.hpp"
 #include "platform/console.hpp"
+#include "platform/failure_sites.hpp"
+#include "run/archive_opening.hpp"
 #include "run/command_line.hpp"
 #include "run/dialogue.hpp"
-#include "run/run_sites.hpp"
+#include "run/tool.hpp"
 
 namespace velmext {
 

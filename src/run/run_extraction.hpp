@@ -3,15 +3,11 @@
 
 #include <string_view>
 
-#include "platform/tool_entry.hpp"
+#include "platform/platform.hpp"
 #include "run/extraction_run.hpp"
 #include "run/invocation.hpp"
 
 namespace velmext {
-
-inline constexpr int exit_success = 0;
-inline constexpr int exit_archive_missing = 1;
-inline constexpr int exit_usage_error = 2;
 
 // The run a command line asks for.
 int run_extraction(RunRequest request, Platform& platform);

@@ -1,4 +1,4 @@
-#include "run/command_entry.hpp"
+#include "run/tool.hpp"
 
 #include <variant>
 
