@@ -44,13 +44,32 @@ inline constexpr FailSite close_output{0x2200, 0x0060};
 // Reading a whole Creative Voice File entry to decode it.
 inline constexpr FailSite read_voc_entry{0x2200, 0x0070};
 
-// Every distinct site once; a new site goes here too.
+// Every distinct site once (one per line); a new site goes here too.
+// clang-format off
 inline constexpr std::array all{
-    clear_screen,    write_console,    read_answer,      wait_for_key,      unexpected,       find_archive,
-    open_archive,    close_archive,    output_directory, list_archive_size, list_entry_count, list_record,
-    list_entry_head, read_entry_count, read_record,      open_output,       read_signature,   write_header,
-    copy_samples,    close_output,     read_voc_entry,
+    clear_screen,
+    write_console,
+    read_answer,
+    wait_for_key,
+    unexpected,
+    find_archive,
+    open_archive,
+    close_archive,
+    output_directory,
+    list_archive_size,
+    list_entry_count,
+    list_record,
+    list_entry_head,
+    read_entry_count,
+    read_record,
+    open_output,
+    read_signature,
+    write_header,
+    copy_samples,
+    close_output,
+    read_voc_entry,
 };
+// clang-format on
 
 constexpr bool all_distinct() {
   for (std::size_t i = 0; i < all.size(); ++i) {
