@@ -19,8 +19,8 @@ set(allowed_app "run;platform;posix;windows")
 
 # Headers a layer may not include although their layer is allowed: the
 # archive layer works on files and never on the console or the whole
-# platform. The other developers' work that removes these includes is not
-# in yet; the pairs are enforced once it is.
+# platform. Enforced once the run, not the archive layer, announces each
+# output.
 set(forbidden_headers
   # "archive:platform/console.hpp"
   # "archive:platform/platform.hpp"
