@@ -231,16 +231,16 @@ VocSegments::VocSegments(std::span<const std::byte> entry, const VocSummary& sum
 }
 
 std::optional<Segment> VocSegments::next() {
-  if (completed_) {
-    const Segment segment = *completed_;
-    completed_.reset();
+  if (held_) {
+    const Segment segment = *held_;
+    held_.reset();
     return segment;
   }
   while (walker_) {
     const std::optional<VocStep> step = walker_->next();
     if (!step) break;
     if (step->completion.size > 0) {
-      if (step->segment.size > 0) completed_ = step->segment;
+      if (step->segment.size > 0) held_ = step->segment;
       return step->completion;
     }
     if (step->segment.size > 0) return step->segment;

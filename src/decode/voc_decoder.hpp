@@ -128,7 +128,7 @@ class VocSegments {
 
  private:
   std::optional<VocWalker> walker_;
-  std::optional<Segment> completed_;  // the segment behind a completion, when that came first
+  std::optional<Segment> held_;  // a step's segment, handed out behind its completion
 };
 
 }  // namespace velmext
