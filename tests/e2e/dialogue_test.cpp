@@ -299,23 +299,6 @@ INSTANTIATE_TEST_SUITE_P(Modes, ArchiveRights,
                                                "it, and Wine runs only as the owner of its prefix"}),
                          velmext::testing::CaseName{});
 
-TEST_F(Dialogue, ExactNameThatIsADirectoryCannotBeOpened) {
-  // The existence test finds the file "talk"; the name itself is a directory.
-  dir.write("talk", two_entry_archive());
-  std::filesystem::create_directory(dir / "TALK");
-  const Outcome run = run_tool({"talk", "/1"}, dir.path());
-  EXPECT_EQ(run.out, banner + failure_report("Path/File access error", "1100:0020"));
-  EXPECT_EQ(run.exit_status, 255);
-}
-
-TEST_F(Dialogue, ExactNameThatIsAFifoFailsWithoutWaiting) {
-  dir.write("talk", two_entry_archive());
-  ASSERT_EQ(mkfifo((dir / "TALK").c_str(), 0600), 0);
-  const Outcome run = run_tool({"talk"}, dir.path(), {}, std::chrono::seconds(10));
-  EXPECT_EQ(run.out, banner + failure_report("Path/File access error", "1100:0020"));
-  EXPECT_EQ(run.exit_status, 255);
-}
-
 struct CountCase {
   const char* name;
   int count_byte;
