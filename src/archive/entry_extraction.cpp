@@ -8,9 +8,7 @@
 
 #include "archive/archive_sites.hpp"
 #include "archive/decoded_entry.hpp"
-#include "archive/output_name.hpp"
 #include "archive/voc_probe.hpp"
-#include "platform/console.hpp"
 #include "wave/wave_header.hpp"
 
 namespace velmext {
@@ -18,12 +16,6 @@ namespace velmext {
 namespace {
 
 static_assert(voc_signature.size() == 19);
-
-DirectoryRecord read_record(File& archive, std::uint32_t offset) {
-  DirectoryRecord record;
-  ensure(archive.read_at(offset, record.bytes), sites::read_record);
-  return record;
-}
 
 // Writes the entry as the sound it holds when its blocks can be decoded;
 // false leaves the output untouched, to be written as stored.
@@ -52,15 +44,10 @@ std::uint32_t data_size_of(const ArchiveEntry& entry, std::uint32_t data_start) 
   return entry.end > data_start ? entry.end - data_start : 0;
 }
 
-void extract_entry(const EntrySource& source, int entry_number, std::uint32_t record_offset,
-                   Platform& platform) {
+void extract_entry(const EntrySource& source, const ArchiveEntry& entry, std::string_view output_name,
+                   FileSystem& files) {
   File& archive = source.archive;
-  const ArchiveEntry entry = decode_directory_record(read_record(archive, record_offset));
-  const std::string output_name = make_output_name(source.output_stem, entry_number);
-  ensure(write_line(platform.console, "Writing " + as_shown(platform.console, output_name) + "..."),
-         sites::announce_output);
-
-  const auto output = take(platform.files.open_output(output_name), sites::open_output);
+  const auto output = take(files.open_output(output_name), sites::open_output);
   std::array<std::byte, voc_signature.size()> first_bytes{};
   ensure(archive.read_at(entry.start, first_bytes), sites::read_signature);
   const std::uint32_t data_start = data_start_of(entry, first_bytes);

@@ -11,7 +11,7 @@
 #include "faulty_platform.hpp"
 #include "memory_platform.hpp"
 #include "platform/failure.hpp"
-#include "run/command_entry.hpp"
+#include "platform/tool_entry.hpp"
 #include "voc_bytes.hpp"
 
 namespace velmext::testing {
