@@ -203,5 +203,43 @@ INSTANTIATE_TEST_SUITE_P(
                           [](const fs::path& a, const fs::path& other) { replace_with_link(a, other); }}),
     CaseName{});
 
+// --- A name from the command line, exactly as typed ---------------------------
+
+TEST(TypedName, IsFoundInADirectoryThatCannotBeListed) {
+  // Entered but not read by the user who runs the tool: only a name tried
+  // exactly as typed can be found in it.
+  const BoundUser user;
+  if (!user.unavailable().empty()) GTEST_SKIP() << user.unavailable();
+  const TempDir& dir = user.dir();
+  fs::create_directory(dir / "x");
+  write_file(dir / "x" / "talk", two_entries());
+  chmod((dir / "x" / "talk").c_str(), 0644);
+  // As root, the tool runs as nobody, for whom 0711 is enter-only; as its
+  // owner, 0311 is.
+  chmod((dir / "x").c_str(), geteuid() == 0 ? 0711 : 0311);
+  const Outcome run = user.run({"--list", "x/talk"});
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_NE(run.out.find("X/TALK_2.wav"), std::string::npos) << run.out;
+}
+
+TEST(TypedName, PicksTheOwnersFileInASharedStickyDirectory) {
+  VELMEXT_SKIP_ON_WINDOWS(one_spelling_only);
+  // Root's "talk" and another user's "Talk" in one directory open to all,
+  // as /tmp is: "talk" as typed is root's, however the other one is spelt.
+  if (geteuid() != 0) GTEST_SKIP() << "giving the second file another owner needs root";
+  TempDir dir;
+  const fs::path shared = dir / "shared";
+  fs::create_directory(shared);
+  chmod(shared.c_str(), 01777);
+  write_file(shared / "talk", two_entries());
+  write_file(shared / "Talk", other_archive());
+  ASSERT_EQ(chown((shared / "Talk").c_str(), nobody.uid, nobody.gid), 0) << std::strerror(errno);
+  const Outcome run = run_tool({"talk", "/1"}, shared);
+  EXPECT_EQ(run.exit_status, 0) << run.out;
+  EXPECT_EQ(read_file(shared / "TALK_1.wav"), wav1(first_samples));
+  EXPECT_EQ(read_file(shared / "TALK_2.wav"), wav1(second_samples));
+}
+
 }  // namespace
 }  // namespace velmext::testing

@@ -15,11 +15,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <sstream>
 
 #include "archive_builder.hpp"
 #include "bound_user.hpp"
@@ -324,6 +327,95 @@ INSTANTIATE_TEST_SUITE_P(Modes, OutputRights,
                                            ModeCase{"OnlyThePermissionBits", 02755, 022, 0755},
                                            ModeCase{"NewFileTakesTheUmask", -1, 027, 0640}),
                          CaseName{});
+
+// --- --sync: outputs on the disk before they take their names ------------------
+
+// The path of `command` in PATH, or empty.
+std::string find_program(const std::string& command) {
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path != nullptr ? path : "/usr/bin:/bin";
+  while (!dirs.empty()) {
+    const std::size_t colon = std::min(dirs.find(':'), dirs.size());
+    const fs::path candidate = fs::path(dirs.substr(0, colon)) / command;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    dirs.remove_prefix(std::min(colon + 1, dirs.size()));
+  }
+  return {};
+}
+
+// What the flushes and renames of a run traced by strace did, in order:
+// "flush TALK_1.wav" for the output's temporary file, "rename TALK_1.wav",
+// "flush directory" for `directory`.
+std::vector<std::string> flushes_and_renames(const std::string& trace, const fs::path& directory) {
+  const std::string directory_fd_path = "<" + fs::canonical(directory).string() + ">)";
+  std::vector<std::string> events;
+  std::istringstream in(trace);
+  for (std::string line; std::getline(in, line);) {
+    for (int k = 1; k <= 2; ++k) {
+      const std::string output = "TALK_" + std::to_string(k) + ".wav";
+      if (line.find("fsync(") != std::string::npos &&
+          line.find("/." + output + ".velmext-") != std::string::npos)
+        events.push_back("flush " + output);
+      if (line.find("rename") != std::string::npos && line.find("\"" + output + "\")") != std::string::npos)
+        events.push_back("rename " + output);
+    }
+    if (line.find("fsync(") != std::string::npos && line.find(directory_fd_path) != std::string::npos)
+      events.push_back("flush directory");
+  }
+  return events;
+}
+
+struct SyncCase {
+  const char* name;
+  std::vector<std::string> options;
+  std::vector<std::string> events;
+};
+
+class SyncedOutputs : public ::testing::TestWithParam<SyncCase> {
+ protected:
+  TempDir dir;
+  TempDir elsewhere;
+};
+
+TEST_P(SyncedOutputs, AreOnTheDiskBeforeTheyTakeTheirNames) {
+  VELMEXT_SKIP_ON_WINDOWS(
+      "strace shows the Linux calls of a Linux program; the Windows build flushes through Wine's "
+      "FlushFileBuffers and MoveFileEx");
+  const std::string strace = find_program("strace");
+  if (strace.empty()) GTEST_SKIP() << "strace is not installed (the package list in .ci/run has it)";
+  const std::string archive = two_entries();
+  dir.write("talk", archive);
+  dir.write("TALK_2.wav", "an output of an earlier run");
+  const std::string trace_file = (elsewhere / "trace").string();
+  // A sanitizer's leak check cannot run under a tracer: the sanitize
+  // preset's build would end with a failing status.
+  const char* asan_options = std::getenv("ASAN_OPTIONS");
+  const std::string no_leak_check =
+      "ASAN_OPTIONS=" + std::string(asan_options != nullptr ? asan_options : "") + ":detect_leaks=0";
+  std::vector<std::string> command{strace, "-f", "-qq", "-y", "-o", trace_file, "-E", no_leak_check, "-e"};
+  command.emplace_back("trace=fsync,fdatasync,rename,renameat,renameat2");
+  command.push_back(tool_path());
+  command.insert(command.end(), GetParam().options.begin(), GetParam().options.end());
+  command.insert(command.end(), {"talk", "/1"});
+  const Outcome run = run_program(command, dir.path());
+  if (run.exit_status != 0 && run.err.find("ptrace") != std::string::npos) {
+    GTEST_SKIP() << "strace cannot trace here: " << run.err;
+  }
+  ASSERT_EQ(run.exit_status, 0) << run.out << run.err;
+  EXPECT_EQ(dir.read("TALK_1.wav"), wav1(first_samples));
+  EXPECT_EQ(dir.read("TALK_2.wav"), wav1(second_samples));
+  EXPECT_EQ(flushes_and_renames(read_file(trace_file), dir.path()), GetParam().events)
+      << read_file(trace_file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, SyncedOutputs,
+    ::testing::Values(SyncCase{"WithSync",
+                               {"--sync"},
+                               {"flush TALK_1.wav", "rename TALK_1.wav", "flush directory",
+                                "flush TALK_2.wav", "rename TALK_2.wav", "flush directory"}},
+                      SyncCase{"WithoutSync", {}, {"rename TALK_1.wav", "rename TALK_2.wav"}}),
+    CaseName{});
 
 // --- A run ended by a signal in the middle of a copy ------------------------
 

@@ -42,7 +42,8 @@ class ScriptedConsole final : public Console {
   std::string diagnostics_;
 };
 
-// Files and directories by exact name. Tracks what a run opens, reads and
+// Files and directories by name: an archive is found exactly or ignoring
+// letter case, outputs by exact name. Tracks what a run opens, reads and
 // writes.
 class MemoryFileSystem final : public FileSystem {
  public:
