@@ -239,13 +239,12 @@ TEST_P(NotAPlainFile, IsNotFound) {
 }
 
 // Windows has no FIFOs: Wine lists a Linux one as a plain file, which then
-// opens as a pipe and is refused. Wine marks Linux files whose names begin
+// opens as a pipe, no file on a disk, and so is not found either. Wine marks Linux files whose names begin
 // with a dot hidden, as Windows marks hidden files; the Windows rows test
 // the attributes themselves.
 INSTANTIATE_TEST_SUITE_P(Kinds, NotAPlainFile,
                          ::testing::Values(NotAFileCase{"Directory", "directory"},
-                                           NotAFileCase{"Fifo", "fifo", "Path/File access error"},
-                                           NotAFileCase{"Hidden", "hidden"},
+                                           NotAFileCase{"Fifo", "fifo"}, NotAFileCase{"Hidden", "hidden"},
                                            NotAFileCase{"DanglingLink", "dangling-link"}),
                          velmext::testing::CaseName{});
 

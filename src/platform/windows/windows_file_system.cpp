@@ -95,9 +95,7 @@ Result<bool> WindowsFileSystem::exists_matching(std::string_view pattern) {
     // A plain name: the archive opened is the file found here.
     auto path = win32_path(std::string(parts.directory) + entry);
     if (!path) return ErrorKind::bad_file_name;
-    const auto identity = identity_at(*path);
-    if (!identity) continue;
-    found_ = FoundArchive{std::string(pattern), std::move(*path), *identity};
+    found_ = FoundArchive{std::string(pattern), *path, identity_at(*path)};
     return true;
   } while (FindNextFileW(find.get(), &found));
   if (GetLastError() != ERROR_NO_MORE_FILES) return last_error(FileOperation::lookup);
@@ -121,11 +119,12 @@ Result<std::unique_ptr<File>> WindowsFileSystem::open_archive(std::string_view n
     if (GetLastError() == ERROR_FILE_NOT_FOUND) return std::unique_ptr<File>();
     return last_error(FileOperation::open);
   }
-  if (GetFileType(file.get()) != FILE_TYPE_DISK) return ErrorKind::path_file_access_error;
+  // A pipe or device, or another file put in its place since the check, is
+  // not the archive.
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) return std::unique_ptr<File>();
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(file.get(), &info)) return last_error(FileOperation::open);
-  // Another file put in its place since the check is not the archive.
-  if (identity_of(info) != found.identity) return std::unique_ptr<File>();
+  if (found.identity && identity_of(info) != *found.identity) return std::unique_ptr<File>();
   if (!lock_whole_file(file.get(), false)) return last_error(FileOperation::lock);
   archive_ = identity_of(info);
   return std::unique_ptr<File>(std::make_unique<WindowsFile>(std::move(file)));

@@ -33,9 +33,9 @@ class WindowsFileSystem final : public FileSystem {
  private:
   // The plain file the existence test found for a name without wildcards.
   struct FoundArchive {
-    std::string name;   // as asked for
-    std::wstring path;  // the entry that matched
-    Identity identity{};
+    std::string name;                  // as asked for
+    std::wstring path;                 // the entry that matched
+    std::optional<Identity> identity;  // none where it could not be asked: its opening then tells
   };
 
   Result<std::wstring> check_replaced_output(const std::wstring& path, std::string_view directory);
