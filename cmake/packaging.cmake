@@ -1,0 +1,76 @@
+# What `cmake --install` puts where, the `uninstall` target that takes it
+# away again, and the Debian package that CPack makes of the same files.
+#
+#   cmake --install build --prefix ~/.local       # or as root, to /usr/local
+#   cmake --build build --target uninstall
+#   cmake --workflow --preset package             # build-package/velmext_*.deb
+
+# Directories that the install creates get the same rights whatever the
+# umask of the user who installs (and so in the package too).
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+if(NOT WIN32)
+  # The manual page compressed as man-db and Debian want it: gzip -9 without
+  # the name and time stamp in the gzip header, so the bytes depend on the
+  # page alone.
+  find_program(VELMEXT_GZIP gzip)
+  if(VELMEXT_GZIP)
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/velmext.1.gz
+      COMMAND ${VELMEXT_GZIP} -9nc ${PROJECT_BINARY_DIR}/velmext.1 > ${PROJECT_BINARY_DIR}/velmext.1.gz
+      DEPENDS ${PROJECT_BINARY_DIR}/velmext.1
+      COMMENT "Compressing the manual page")
+    add_custom_target(velmext_manual_page ALL DEPENDS ${PROJECT_BINARY_DIR}/velmext.1.gz)
+    install(FILES ${PROJECT_BINARY_DIR}/velmext.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  else()
+    install(FILES ${PROJECT_BINARY_DIR}/velmext.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+
+  # Bash finds a command's completion by the command's name in this
+  # directory, whether bash-completion loads it or the user sources it.
+  install(FILES ${PROJECT_SOURCE_DIR}/completion/velmext.bash
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME velmext)
+endif()
+
+# --help names the README where the install puts it.
+if(WIN32)
+  set(VELMEXT_README_PLACE "README.md beside velmext.exe")
+else()
+  set(VELMEXT_README_PLACE "${CMAKE_INSTALL_FULL_DOCDIR}/README.md")
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/readme_place.hpp.in ${PROJECT_BINARY_DIR}/generated/run/readme_place.hpp @ONLY)
+
+# The documents: the README (which --help points to), the licence, and
+# every file of docs/ when there is one.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/docs)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+
+# The uninstall target removes what the last install wrote. The install
+# records, beside its install_manifest.txt, the same list with the DESTDIR
+# and prefix it used; cpack's own installs into its staging directory leave
+# that record alone. Deferred to the end of the top directory, the record
+# comes after every other install rule.
+function(velmext_record_install)
+  install(CODE [==[
+    if("$ENV{VELMEXT_CPACK_STAGING}" STREQUAL "")
+      set(velmext_destdir "$ENV{DESTDIR}")
+      if(NOT velmext_destdir STREQUAL "" AND NOT IS_ABSOLUTE "${velmext_destdir}")
+        get_filename_component(velmext_destdir "${velmext_destdir}" ABSOLUTE)
+      endif()
+      string(REPLACE ";" "\n" velmext_files "${CMAKE_INSTALL_MANIFEST_FILES}")
+      file(WRITE "${VELMEXT_INSTALL_RECORD}" "${velmext_destdir}\n${CMAKE_INSTALL_PREFIX}\n${velmext_files}\n")
+    endif()]==])
+endfunction()
+install(CODE "set(VELMEXT_INSTALL_RECORD [==[${PROJECT_BINARY_DIR}/install_record.txt]==])")
+cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL velmext_record_install)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/uninstall.cmake.in ${PROJECT_BINARY_DIR}/uninstall.cmake @ONLY)
+add_custom_target(uninstall
+  COMMAND ${CMAKE_COMMAND} -P ${PROJECT_BINARY_DIR}/uninstall.cmake
+  COMMENT "Removing what the last install wrote"
+  VERBATIM)
+
+if(NOT WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/debian.cmake)
+endif()
