@@ -10,6 +10,13 @@
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
+install(TARGETS velmext RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+if(WIN32)
+  # No link time in the program's header: the same sources give the same
+  # bytes (the Windows zip is compared across builds).
+  target_link_options(velmext PRIVATE LINKER:--no-insert-timestamp)
+endif()
+
 if(NOT WIN32)
   # The manual page compressed as man-db and Debian want it: gzip -9 without
   # the name and time stamp in the gzip header, so the bytes depend on the
