@@ -26,6 +26,19 @@ if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/n
   cmake --build --preset windows -j "$jobs"
   ctest --preset windows -j "$jobs" --timeout 300
   bash scripts/package-windows.sh --twice
+  # The zip's stripped program extracts the demo as the build's own does
+  # (the files, not the exit status, which Wine's loader now and then loses).
+  demo_runs=$(mktemp -d)
+  top=$PWD
+  for program in build-windows/velmext.exe build-windows/package/velmext-*-win64/velmext.exe; do
+    run=$demo_runs/$(basename "$(dirname "$program")")
+    mkdir -p "$run" && cp examples/demo.velm "$run/"
+    (cd "$run" && "$top/cmake/wine-run.sh" --prefix "$top/build-windows/wineprefix" "$top/$program" \
+      demo.velm /4 </dev/null >/dev/null) || true
+  done
+  ls "$demo_runs"/velmext-*-win64/DEMO.VELM_4.wav >/dev/null
+  diff -r "$demo_runs/build-windows" "$demo_runs"/velmext-*-win64
+  rm -rf "$demo_runs"
   windows_build=(-DVELMEXT_WINDOWS_BUILD="$PWD/build-windows")
 else
   echo "test.sh: no mingw-w64 or Wine here; the Windows build is left out" >&2
