@@ -98,6 +98,16 @@ _velmext() {
     fi
   fi
 
+  # --opt=VALUE as one word, where COMP_WORDBREAKS holds no "=".
+  if ((!ended)) && [[ $cur == --*=* ]]; then
+    kind=$(_velmext_argument_of "${cur%%=*}")
+    if [[ -n $kind && $kind != none ]]; then
+      _velmext_complete_argument "$kind" "${cur#*=}"
+      COMPREPLY=("${COMPREPLY[@]/#/${cur%%=*}=}")
+      return
+    fi
+  fi
+
   if ((!ended)) && [[ $cur == -* && $cur != -[0-9]* ]]; then
     local names=() line
     for line in "${_velmext_options[@]}"; do

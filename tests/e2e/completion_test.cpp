@@ -127,6 +127,8 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{
             "OutputDirAfterEqualsFromItsStart", {"velmext", "--output-dir", "=", "w"}, {"with space"}},
         CompletionCase{"OutputDirWithADashedName", {"velmext", "--output-dir", "-"}, {}},
+        CompletionCase{
+            "OutputDirAndItsValueAsOneWord", {"velmext", "--output-dir=w"}, {"--output-dir=with space"}},
         CompletionCase{"FirstWordIsAFormatOrAFile", {"velmext", ""}, both(formats, files)},
         CompletionCase{"FormatWordAfterTheArchive", {"velmext", "talk", "/"}, formats},
         CompletionCase{"OneFormatWordFromItsStart", {"velmext", "talk", "/6"}, {"/6"}},
