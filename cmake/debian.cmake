@@ -3,30 +3,11 @@
 # install rules install under /usr, with the binary stripped, the
 # dependencies found by dpkg-shlibdeps, and the copyright and changelog
 # files that Debian asks for. The same commit gives the same bytes: file
-# times are SOURCE_DATE_EPOCH (the commit's time when it is not set) and the
-# archive members come in a fixed order.
+# times are VELMEXT_SOURCE_DATE_EPOCH (see packaging.cmake) and the archive
+# members come in a fixed order.
 
 set(VELMEXT_PACKAGE_MAINTAINER "velmext authors <velmext@example.org>" CACHE STRING
     "Maintainer field of the Debian package: NAME <ADDRESS>")
-
-# The time every file of the package carries: SOURCE_DATE_EPOCH when the
-# caller sets it, else the time of the commit the tree is at, else 0.
-set(velmext_epoch "$ENV{SOURCE_DATE_EPOCH}")
-if(velmext_epoch STREQUAL "")
-  find_package(Git QUIET)
-  if(GIT_FOUND)
-    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
-                    OUTPUT_VARIABLE velmext_epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
-                    RESULT_VARIABLE velmext_git_status)
-    if(NOT velmext_git_status EQUAL 0)
-      set(velmext_epoch "")
-    endif()
-  endif()
-endif()
-if(NOT velmext_epoch MATCHES "^[0-9]+$")
-  set(velmext_epoch 0)
-endif()
-set(VELMEXT_SOURCE_DATE_EPOCH ${velmext_epoch})
 
 # The copyright file in Debian's machine-readable format, its licence text
 # taken from LICENSE: the copyright line, then the grant, each line indented

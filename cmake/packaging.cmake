@@ -78,6 +78,36 @@ add_custom_target(uninstall
   COMMENT "Removing what the last install wrote"
   VERBATIM)
 
+# The time every file of the packages carries: SOURCE_DATE_EPOCH when the
+# caller sets it, else the time of the commit the tree is at, else (a tree
+# without its history) the newest time among the sources, which unpacking
+# a source archive keeps. The build tree keeps it in source_date_epoch.txt
+# for scripts/package-windows.sh.
+set(velmext_epoch "$ENV{SOURCE_DATE_EPOCH}")
+if(velmext_epoch STREQUAL "")
+  find_package(Git QUIET)
+  if(GIT_FOUND)
+    execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} log -1 --format=%ct
+                    OUTPUT_VARIABLE velmext_epoch OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET
+                    RESULT_VARIABLE velmext_git_status)
+    if(NOT velmext_git_status EQUAL 0)
+      set(velmext_epoch "")
+    endif()
+  endif()
+endif()
+if(NOT velmext_epoch MATCHES "^[0-9]+$")
+  file(GLOB_RECURSE velmext_sources ${PROJECT_SOURCE_DIR}/src/* ${PROJECT_SOURCE_DIR}/man/*)
+  set(velmext_epoch 0)
+  foreach(source IN LISTS velmext_sources ITEMS ${PROJECT_SOURCE_DIR}/CMakeLists.txt ${PROJECT_SOURCE_DIR}/README.md)
+    file(TIMESTAMP "${source}" velmext_time "%s" UTC)
+    if(velmext_time GREATER velmext_epoch)
+      set(velmext_epoch ${velmext_time})
+    endif()
+  endforeach()
+endif()
+set(VELMEXT_SOURCE_DATE_EPOCH ${velmext_epoch})
+file(WRITE ${PROJECT_BINARY_DIR}/source_date_epoch.txt "${VELMEXT_SOURCE_DATE_EPOCH}\n")
+
 if(NOT WIN32)
   include(${CMAKE_CURRENT_LIST_DIR}/debian.cmake)
 endif()

@@ -15,8 +15,6 @@ twice=0
 
 version=$(sed -n 's/^project(velmext VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 name=velmext-$version-win64
-epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 0)}
-stamp=$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S UTC')
 
 build() {
   local tree=$1
@@ -28,6 +26,12 @@ build() {
 package() {
   local tree=$1
   local stage=$tree/package/$name
+  # The time that configuring the tree found (SOURCE_DATE_EPOCH, else the
+  # commit's); see cmake/packaging.cmake.
+  local epoch stamp
+  [ -f "$tree/source_date_epoch.txt" ] || cmake -B "$tree" >/dev/null
+  epoch=${SOURCE_DATE_EPOCH:-$(cat "$tree/source_date_epoch.txt")}
+  stamp=$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S UTC')
   rm -rf "$stage"
   mkdir -p "$stage"
 
