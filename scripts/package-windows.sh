@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes build-windows/velmext-VERSION-win64.zip from the Windows build: the
 # program stripped, the README, the licence and the manual page as plain
-# text, the texts with Windows line ends. Builds first when there is no
-# build yet. The same commit gives the same bytes: every file of the zip
+# text, the texts with Windows line ends. Brings the build up to date
+# first (configuring finds the time the files carry). The same commit gives the same bytes: every file of the zip
 # carries SOURCE_DATE_EPOCH (the commit's time when it is not set), fixed
 # rights, in a fixed order, and the program that time as its stamp. With
 # --twice the program is built a second time from scratch in
@@ -18,7 +18,11 @@ name=velmext-$version-win64
 
 build() {
   local tree=$1
-  cmake --preset windows -B "$tree"
+  if [ -f "$tree/CMakeCache.txt" ]; then
+    cmake -B "$tree" >/dev/null
+  else
+    cmake --preset windows -B "$tree"
+  fi
   cmake --build "$tree" -j "$jobs" --target velmext
 }
 
@@ -29,7 +33,6 @@ package() {
   # The time that configuring the tree found (SOURCE_DATE_EPOCH, else the
   # commit's); see cmake/packaging.cmake.
   local epoch stamp
-  [ -f "$tree/source_date_epoch.txt" ] || cmake -B "$tree" >/dev/null
   epoch=${SOURCE_DATE_EPOCH:-$(cat "$tree/source_date_epoch.txt")}
   stamp=$(date -u -d "@$epoch" '+%Y-%m-%d %H:%M:%S UTC')
   rm -rf "$stage"
@@ -62,9 +65,7 @@ package() {
   echo "$tree/$name.zip"
 }
 
-if [ ! -f build-windows/velmext.exe ] || [ ! -f build-windows/velmext.1 ]; then
-  build build-windows
-fi
+build build-windows
 package build-windows
 echo "program: $(stat -c %s build-windows/velmext.exe) bytes, stripped $(stat -c %s "build-windows/package/$name/velmext.exe")"
 
