@@ -5,8 +5,9 @@
 #   cmake --build build --target uninstall
 #   cmake --workflow --preset package             # build-package/velmext_*.deb
 
-# Directories that the install creates get the same rights whatever the
-# umask of the user who installs (and so in the package too).
+# The rights of the directories that the install creates, less what the
+# umask of the user who installs takes away (for the package, cpack's
+# staging script puts back what it took).
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
