@@ -12,7 +12,7 @@ namespace velmext {
 
 namespace {
 
-constexpr std::array<std::string_view, 33> usage_lines{
+constexpr std::array<std::string_view, 34> usage_lines{
     title_line,
     "",
     "Usage: velmext [OPTION]... [ARCHIVE] [/N]",
