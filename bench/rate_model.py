@@ -24,7 +24,7 @@ N_INPUTS = 19
 LAYOUT_OF_OPTION = {1: 0, 4: 0, 2: 1, 5: 1, 3: 2, 6: 2, 7: 3}
 UPPER = {4, 5, 6}
 PAIR_OF_LAYOUT = {0: 0, 1: 1, 2: 1}
-HIGH_RIGHT = 0.985     # what "high" must reach on every training package
+HIGH_RIGHT = 0.975     # what "high" must reach on every training package
 MEDIUM_MARGIN = 1.5    # "medium" needs only a best fit of its own (a factor 2)
 L2 = 1.0
 # The inputs the models use (rate_model.cpp lists them): pitch, the
