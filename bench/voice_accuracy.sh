@@ -93,7 +93,7 @@ report() {  # NAME
       if (gkind[archive] != "group") next
       guess = substr(w[4], 2, 1); word = w[8]
       p = gpkg[archive]; n["group"]++; if (guess == gopt[archive]) r["group"]++
-      gsaid[p, word]++; if (guess == gopt[archive]) gright[p, word]++; gn[p]++
+      gsaid[p, word]++; if (guess == gopt[archive]) { gright[p, word]++; gr[p]++ }; gn[p]++
       next
     }
     {
@@ -133,10 +133,10 @@ report() {  # NAME
         for (k = 1; k <= 3; k++) line = line sprintf(" | %s %s", pct(said[p, words[k]], pn[p]), pct(right[p, words[k]], said[p, words[k]]))
         print line
       }
-      printf "%s, archives of 8 entries per package (word: share said, right when said)\n", name
+      printf "%s, archives of 8 entries per package: archives, right option (word: share said, right when said)\n", name
       for (i = 1; i <= np; i++) {
         p = list[i]; if (gn[p] == 0) continue
-        line = sprintf("  %-11s %6d", p, gn[p])
+        line = sprintf("  %-11s %6d %7s", p, gn[p], pct(gr[p], gn[p]))
         for (k = 1; k <= 3; k++) line = line sprintf(" | %s %s", pct(gsaid[p, words[k]], gn[p]), pct(gright[p, words[k]], gsaid[p, words[k]]))
         print line
       }
