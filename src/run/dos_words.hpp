@@ -1,0 +1,40 @@
+// The DOS words: the two words a command line can carry, the archive name
+// and an option word such as /3.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "wave/sample_format.hpp"
+
+namespace velmext {
+
+struct CommandWords {
+  std::string archive_name;
+  std::string option_word;
+};
+
+// Both word rules end with the exchange: the words trade places when the
+// first begins with "/" and holds no second "/". So "/3 talk" is an option
+// and a name, while "/home/me/talk /3" is a name and an option.
+
+// The words of a command tail given as one string: letters a-z in capitals;
+// the first blank splits the first word from the rest, and the rest, blanks
+// left out, is the second word. A NUL byte ends the tail.
+CommandWords split_command_tail(std::string_view tail);
+
+// The words of a command line given as separate arguments. Blanks at the
+// start and end of an argument are dropped, blanks inside it stay, and an
+// argument left empty is skipped. The first argument is the first word; the
+// second and any further ones make up the second word. Letters a-z in
+// capitals; a NUL byte ends the command line. For arguments without blanks,
+// exactly the words split_command_tail gives for the arguments joined with
+// single blanks.
+CommandWords words_from_arguments(std::span<const std::string_view> arguments);
+
+// The option code in the second byte of a two-byte word, if any.
+std::optional<OptionCode> check_option_word(std::string_view word);
+
+}  // namespace velmext

@@ -1,0 +1,154 @@
+#include "run/extraction_dialogue.hpp"
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "archive/directory.hpp"
+#include "archive/entry_extraction.hpp"
+#include "archive/output_name.hpp"
+#include "platform/console.hpp"
+#include "platform/failure_sites.hpp"
+#include "run/dialogue.hpp"
+#include "run/dos_words.hpp"
+#include "run/tool.hpp"
+
+namespace velmext {
+
+namespace {
+
+// The run stops early at a break typed at a prompt; it is no failure.
+struct BreakAtPrompt {};
+
+std::string ask(Console& console, std::string_view prompt) {
+  auto answer = read_answer(console, prompt);
+  if (!answer) throw BreakAtPrompt{};
+  return std::move(*answer);
+}
+
+void wait_for_user(Console& console) {
+  ensure(console.write(hit_any_key), sites::write_console);
+  ensure(console.wait_for_key(), sites::wait_for_key);
+  ensure(console.write(line_break), sites::write_console);
+}
+
+std::string ask_archive_name(Console& console) {
+  std::string name = ask(console, archive_prompt);
+  // Refused whole, never cut into the name of some other file.
+  if (is_overlong(name)) throw Failure{ErrorKind::bad_file_name, sites::find_archive};
+  return name;
+}
+
+OptionCode ask_option(Console& console) {
+  for (const std::string_view line : option_menu_lines) say(console, line);
+  for (;;) {
+    const std::string answer = ask(console, option_prompt);
+    if (answer.size() == 1) {  // an overlong line is no option either
+      if (const auto code = OptionCode::from_char(answer[0])) return *code;
+    }
+  }
+}
+
+// A count below zero is shown as zero: the summary never states a negative count.
+std::string summary_line(std::int16_t entry_count, std::string_view archive_name) {
+  std::string line(" ");
+  line += std::to_string(std::max<int>(entry_count, 0));
+  line += " files extracted from ";
+  line += archive_name;
+  return line;
+}
+
+int run_steps(RunRequest request, Platform& platform) {
+  Console& console = platform.console;
+  ensure(console.clear_screen(), sites::clear_screen);
+  for (const std::string_view line : banner_lines) say(console, line);
+
+  std::string archive_name = std::move(request.words.archive_name);
+  if (archive_name.empty()) archive_name = ask_archive_name(console);
+  const std::string shown_name = as_shown(console, archive_name);
+
+  const auto archive = open_archive_if_found(platform.files, archive_name);
+  if (!archive) {
+    say(console, "File " + shown_name + " not found!");
+    return exit_archive_missing;
+  }
+  if (request.output_dir) {
+    ensure(platform.files.find_or_create_directory(*request.output_dir), sites::output_directory);
+  }
+  const std::string stem = output_stem(archive_name, request.output_dir);
+  std::optional<OptionCode> option_code = check_option_word(request.words.option_word);
+  if (!option_code) option_code = ask_option(console);
+
+  const ArchiveDirectory directory(*archive, {sites::read_entry_count, sites::read_record});
+  say(console, "");
+  say(console, "Extracting from " + shown_name);
+  say(console, "");
+  const EntrySource source{*archive, *option_code, request.decode};
+  directory.for_each_record([&](int number, const DirectoryRecord& record) {
+    const ArchiveEntry entry = decode_directory_record(record);
+    const std::string output_name = make_output_name(stem, number);
+    ensure(write_line(console, "Writing " + as_shown(console, output_name) + "..."), sites::announce_output);
+    extract_entry(source, entry, output_name, platform.files);
+  });
+  say(console, "");
+  say(console, summary_line(directory.entry_count(), shown_name));
+  ensure(archive->close(), sites::close_archive);
+  return exit_success;
+}
+
+void report_failure(Console& console, const Failure& failure) noexcept try {
+  std::string report(line_break);
+  report += message_of(failure.error);
+  report += " in module ";
+  report += module_name;
+  report += " at address ";
+  report += address_of(failure.site);
+  report += line_break;
+  if (console.write(report) != ErrorKind::none) {
+    console.write_diagnostic(report);
+    return;
+  }
+  if (!is_interactive(console)) return;
+  if (console.write(line_break) == ErrorKind::none && console.write(hit_any_key) == ErrorKind::none) {
+    (void)console.wait_for_key();
+    (void)console.write(line_break);
+  }
+} catch (...) {
+  // Not even the report could be made; the exit status still tells.
+}
+
+int end_with_break(Console& console) {
+  say(console, "*Break*");
+  if (is_interactive(console)) wait_for_user(console);
+  return exit_success;
+}
+
+}  // namespace
+
+std::unique_ptr<File> open_archive_if_found(FileSystem& files, std::string_view name) {
+  if (!take(files.exists_matching(name), sites::find_archive)) return nullptr;
+  return take(files.open_archive(name), sites::open_archive);
+}
+
+int extract_archive(RunRequest request, Platform& platform) {
+  try {
+    try {
+      return run_steps(std::move(request), platform);
+    } catch (const BreakAtPrompt&) {
+      return end_with_break(platform.console);
+    }
+  } catch (const Failure& failure) {
+    report_failure(platform.console, failure);
+    return exit_failure;
+  } catch (...) {
+    // Anything else, running out of memory say, ends the run the same way,
+    // with everything on the way up (a raw terminal, a half-written output)
+    // put right.
+    report_failure(platform.console, Failure{ErrorKind::device_io_error, sites::unexpected});
+    return exit_failure;
+  }
+}
+
+}  // namespace velmext
