@@ -12,7 +12,10 @@ namespace {
 // octaves (a quarter of the rate to half of it, an eighth to a quarter, and
 // so on, the rest below a 32nd), whose levels per 5 ms step are compared
 // between steps 1, 2, 4, 8 and 16 apart, within 35 dB of the loudest step
-// (pauses and breath say nothing).
+// (pauses and breath say nothing). Steps this short also see a low voice's
+// pulses at the shortest lags, which the models weigh along: levels over
+// longer windows (10 or 25 ms) told the rates apart less well on unseen
+// voices.
 constexpr double step_seconds = 0.005;
 constexpr std::size_t max_frames = std::size_t{1} << 16;
 constexpr double loud_range_ln = 35 * 0.2302585093;  // 35 dB in ln units of power
@@ -72,7 +75,9 @@ SpectralChange spectral_change(std::span<const std::byte> samples, Layout layout
       loudness[first_step + s] = std::log(total + 1e-9);
     }
   }
-  const double loudest = *std::max_element(loudness.begin(), loudness.end());
+  double loudest = loudness[0];
+  for (const double v : loudness) loudest = std::max(loudest, v);
+  if (loudest <= std::log(2e-9)) return result;  // silence throughout
   for (std::size_t l = 0; l < change_lags; ++l) {
     const std::size_t k = lag_steps[l];
     double total = 0;

@@ -84,6 +84,22 @@ INSTANTIATE_TEST_SUITE_P(
                       VoiceCase{"Option7Man", '7', 120, 1.0}, VoiceCase{"Option7Woman", '7', 210, 1.2}),
     velmext::testing::CaseName{});
 
+// The rate within a layout is the rate models' to decide: models that
+// always favour the lower rate turn a voice stored at the upper one into
+// the lower one's format, and leave the layout alone.
+TEST(RateModels, DecideTheRateWithinTheLayout) {
+  const std::string bytes = as_option('6', testing::synthetic_voice(Voice{}, 11025));
+  ASSERT_EQ(best_fit(score(bytes)), code('6'));
+  RateModels lower = built_in_rate_models();
+  for (RateModel& pair : lower.pair) {
+    pair.weight.fill(0);
+    pair.bias = -30;
+  }
+  const FormatScores s = score_entry(std::as_bytes(std::span(bytes.data(), bytes.size())), lower);
+  EXPECT_EQ(best_fit(s), code('3'));
+  EXPECT_FALSE(fits(s, code('6')));
+}
+
 struct StereoCase {
   const char* name;
   char option;
