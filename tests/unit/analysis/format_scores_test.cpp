@@ -184,7 +184,8 @@ TEST_P(Tone, FitsBothRatesOfItsLayoutOnly) {
   const FormatScores s = score(as_option(c.option, testing::sine_tone(c.hz, 2, rate, 0.5)));
   ASSERT_TRUE(s.evidence);
   EXPECT_EQ(best_fit(s), std::nullopt);
-  const std::string layout = std::string(1, c.option) + other_rate_of_layout(c.option);
+  std::string layout(1, c.option);
+  layout += other_rate_of_layout(c.option);
   for (const SampleFormat& f : sample_formats)
     EXPECT_EQ(fits(s, code(f.option_code)), layout.find(f.option_code) != std::string::npos)
         << "option " << f.option_code;
