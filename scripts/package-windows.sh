@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes build-windows/velmext-VERSION-win64.zip from the Windows build: the
-# program stripped, the README, the licence and the manual page as plain
-# text, the texts with Windows line ends. Brings the build up to date
-# first (configuring finds the time the files carry). The same commit gives the same bytes: every file of the zip
+# program stripped, the README and the files of docs/ it links to, the
+# licence and the manual page as plain text, the texts with Windows line
+# ends. Brings the build up to date first (configuring finds the time the files carry). The same commit gives the same bytes: every file of the zip
 # carries SOURCE_DATE_EPOCH (the commit's time when it is not set), fixed
 # rights, in a fixed order, and the program that time as its stamp. With
 # --twice the program is built a second time from scratch in
@@ -44,6 +44,12 @@ package() {
   # strip stamps the program with the time SOURCE_DATE_EPOCH gives.
   SOURCE_DATE_EPOCH=$epoch "${strip_tool:-x86_64-w64-mingw32-strip}" -o "$stage/velmext.exe" "$tree/velmext.exe"
   with_crlf <README.md >"$stage/README.md"
+  if [ -d docs ]; then
+    mkdir "$stage/docs"
+    for document in docs/*.md; do
+      with_crlf <"$document" >"$stage/$document"
+    done
+  fi
   if [ -f LICENSE ]; then
     with_crlf <LICENSE >"$stage/LICENSE.txt"
   else
@@ -55,9 +61,9 @@ package() {
   # Info-ZIP's zip without its extra fields (which hold the access and
   # change times and the owner), the files by name, each with the commit's
   # time and fixed rights.
-  chmod 0644 "$stage"/*
+  find "$stage" -type f -exec chmod 0644 {} +
   chmod 0755 "$stage/velmext.exe"
-  touch -d "$stamp" "$stage"/*
+  find "$stage" -type f -exec touch -d "$stamp" {} +
   local files
   files=$(cd "$tree/package" && find "$name" -type f | LC_ALL=C sort)
   # shellcheck disable=SC2086 # the names hold no blanks
