@@ -49,10 +49,10 @@ endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/readme_place.hpp.in ${PROJECT_BINARY_DIR}/generated/run/readme_place.hpp @ONLY)
 
 # The documents: the README (which --help points to), the licence, and
-# every file of docs/ when there is one.
+# docs/ beside the README, where its links find it.
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 if(IS_DIRECTORY ${PROJECT_SOURCE_DIR}/docs)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
 # The uninstall target removes what the last install wrote. The install

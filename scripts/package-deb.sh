@@ -56,6 +56,8 @@ file "$root/usr/bin/velmext" | grep -q ', stripped' || {
   echo "package-deb: the packaged --help does not name /usr/share/doc/velmext/README.md" >&2
   exit 1
 }
+# The README's links lead to the documents installed beside it.
+bash scripts/check_doc_links.sh "$root/usr/share/doc/velmext"
 echo "stripped $(stat -c %s "$root/usr/bin/velmext") bytes, unstripped $(stat -c %s build-package/velmext)"
 
 # The demo through the packaged program and through the build's own: the

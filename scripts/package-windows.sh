@@ -50,6 +50,8 @@ package() {
       with_crlf <"$document" >"$stage/$document"
     done
   fi
+  # The README's links lead to the documents beside it.
+  bash scripts/check_doc_links.sh "$stage"
   if [ -f LICENSE ]; then
     with_crlf <LICENSE >"$stage/LICENSE.txt"
   else

@@ -103,12 +103,13 @@ TEST_F(Install, BringsTheToolItsPageCompletionAndDocuments) {
   EXPECT_EQ(read_file(root() / "share/doc/velmext/README.md"), read_file(VELMEXT_SOURCE_TREE "/README.md"));
   EXPECT_EQ(read_file(root() / "share/bash-completion/completions/velmext"),
             read_file(VELMEXT_SOURCE_TREE "/completion/velmext.bash"));
-  // Every file of docs/, when there is one, beside the README.
+  // Every file of docs/, when there is one, in docs/ beside the README, where
+  // the README's links find it.
   const fs::path docs = VELMEXT_SOURCE_TREE "/docs";
   if (fs::is_directory(docs)) {
     for (const auto& entry : fs::recursive_directory_iterator(docs)) {
       if (!entry.is_regular_file()) continue;
-      const fs::path installed = root() / "share/doc/velmext" / fs::relative(entry.path(), docs);
+      const fs::path installed = root() / "share/doc/velmext/docs" / fs::relative(entry.path(), docs);
       EXPECT_TRUE(fs::is_regular_file(installed)) << installed;
       if (fs::is_regular_file(installed)) {
         EXPECT_EQ(read_file(installed), read_file(entry.path())) << installed;
