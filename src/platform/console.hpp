@@ -31,6 +31,12 @@ class Console {
 
   virtual bool input_is_terminal() const = 0;
   virtual bool output_is_terminal() const = 0;
+  // Whether the diagnostic channel (standard error) is a terminal.
+  virtual bool diagnostics_are_terminal() const = 0;
+  // Whether the diagnostic channel is the very file the output goes to (one
+  // terminal, one file both are redirected to), so that a line written to
+  // it would repeat what the output already shows.
+  virtual bool diagnostics_join_output() const = 0;
 
   virtual Status clear_screen() = 0;
   virtual Status write(std::string_view bytes) = 0;
@@ -53,6 +59,9 @@ Status write_line(Console& console, std::string_view text);
 // `text` from outside the tool (a name) as the console shows it: control
 // bytes in caret notation on a terminal, every byte as it is elsewhere.
 std::string as_shown(const Console& console, std::string_view text);
+
+// The same for a line on the diagnostic channel.
+std::string as_shown_in_diagnostics(const Console& console, std::string_view text);
 
 // Neither side redirected: a person sits at a terminal.
 inline bool is_interactive(const Console& console) {

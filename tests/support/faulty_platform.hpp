@@ -36,6 +36,8 @@ class FaultyConsole final : public Console {
 
   bool input_is_terminal() const override { return inner_.input_is_terminal(); }
   bool output_is_terminal() const override { return inner_.output_is_terminal(); }
+  bool diagnostics_are_terminal() const override { return inner_.diagnostics_are_terminal(); }
+  bool diagnostics_join_output() const override { return inner_.diagnostics_join_output(); }
   Status clear_screen() override;
   Status write(std::string_view bytes) override;
   Result<LineRead> read_line(std::string_view prompt, std::size_t max_length) override;
@@ -55,6 +57,7 @@ class FaultyFileSystem final : public FileSystem {
   Result<std::unique_ptr<File>> open_archive(std::string_view name) override;
   Result<std::unique_ptr<File>> open_output(std::string_view name) override;
   Status find_or_create_directory(std::string_view path) override;
+  std::string path_on_disk(std::string_view path) override { return inner_.path_on_disk(path); }
 
  private:
   FileSystem& inner_;

@@ -23,6 +23,9 @@ class ScriptedConsole final : public Console {
 
   bool input_is_terminal() const override { return false; }
   bool output_is_terminal() const override { return false; }
+  bool diagnostics_are_terminal() const override { return false; }
+  // Output and diagnostics are collected apart.
+  bool diagnostics_join_output() const override { return false; }
   Status clear_screen() override { return ErrorKind::none; }
   Status write(std::string_view bytes) override {
     output_.append(bytes);
@@ -52,6 +55,8 @@ class MemoryFileSystem final : public FileSystem {
   Result<std::unique_ptr<File>> open_archive(std::string_view name) override;
   Result<std::unique_ptr<File>> open_output(std::string_view name) override;
   Status find_or_create_directory(std::string_view path) override;
+  // Names are exact here: the path as given.
+  std::string path_on_disk(std::string_view path) override { return std::string(path); }
 
   // Directories a run found or created, each parent too.
   const std::set<std::string>& directories() const { return directories_; }
