@@ -14,6 +14,7 @@
 #include "run/diagnostic_line.hpp"
 #include "run/dialogue.hpp"
 #include "run/dos_words.hpp"
+#include "run/listing_rows.hpp"
 #include "run/run_sites.hpp"
 
 namespace velmext {
@@ -77,6 +78,11 @@ int extract_entries(const RunRequest& request, Platform& platform, File& archive
   if (!option_code) option_code = ask_option(console);
 
   const ArchiveDirectory directory(archive, {sites::read_entry_count, sites::read_record});
+  // The run goes on as it always has; the warning only says what it meets.
+  const std::uint64_t archive_size = take(archive.size(), sites::archive_size);
+  if (const auto overrun = directory_overrun(directory.entry_count(), archive_size)) {
+    tell_warning(console, name_on_disk, *overrun, request.quiet);
+  }
   say(console, "");
   say(console, "Extracting from " + shown_name);
   say(console, "");

@@ -6,21 +6,12 @@
 
 #include "archive/directory.hpp"
 #include "archive/output_name.hpp"
+#include "run/diagnostic_line.hpp"
 #include "run/extraction_dialogue.hpp"
 #include "run/run_sites.hpp"
 #include "run/usage.hpp"
 
 namespace velmext {
-
-namespace {
-
-void report(Console& console, std::string_view archive_name, std::string_view what) {
-  std::string line("velmext: ");
-  line.append(archive_name).append(": ").append(what).append(text_line_end);
-  console.write_diagnostic(line);
-}
-
-}  // namespace
 
 Listing read_listing(File& archive, const ListingContext& context) {
   const ArchiveDirectory directory(archive, {sites::list_entry_count, sites::list_record});
@@ -57,7 +48,8 @@ Listing read_listing(File& archive, const ListingContext& context) {
 
 int list_archive(const RunRequest& request, Platform& platform) {
   const std::string& name = request.words.archive_name;
-  const std::string stem = output_stem(name, request.output_dir);
+  const std::string name_on_disk = platform.files.path_on_disk(name);
+  const std::string stem = platform.files.path_on_disk(output_stem(name, request.output_dir));
   ListingContext context;
   context.output_stem = stem;
   context.option_code = check_option_word(request.words.option_word);
@@ -66,7 +58,8 @@ int list_archive(const RunRequest& request, Platform& platform) {
   try {
     const auto archive = open_archive_if_found(platform.files, name);
     if (!archive) {
-      report(platform.console, name, "not found");
+      platform.console.write_diagnostic(
+          diagnostic_line(as_shown_in_diagnostics(platform.console, name_on_disk), "not found"));
       return exit_archive_missing;
     }
     context.archive_size = take(archive->size(), sites::list_archive_size);
@@ -74,8 +67,12 @@ int list_archive(const RunRequest& request, Platform& platform) {
     lines = listing_lines(listing, listing_columns(context, listing.rows));
     ensure(archive->close(), sites::close_archive);
   } catch (const Failure& failure) {
-    report(platform.console, name,
-           std::string(message_of(failure.error)) + " (address " + address_of(failure.site) + ")");
+    // The listing is all that goes to standard output, so its failures go
+    // to standard error wherever that is.
+    const std::string_view subject =
+        failure.subject.empty() ? std::string_view(name_on_disk) : failure.subject;
+    platform.console.write_diagnostic(
+        diagnostic_line(as_shown_in_diagnostics(platform.console, subject), failure_reason(failure)));
     return exit_failure;
   }
   // Names come from outside the tool: on a terminal, control bytes in them
