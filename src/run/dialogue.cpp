@@ -1,7 +1,7 @@
 #include "run/dialogue.hpp"
 
+#include "platform/failure_sites.hpp"
 #include "run/diagnostic_line.hpp"
-#include "run/run_sites.hpp"
 
 namespace velmext {
 

@@ -6,16 +6,16 @@
 #include <string_view>
 #include <utility>
 
-#include "archive/archive_sites.hpp"
 #include "archive/directory.hpp"
 #include "archive/entry_extraction.hpp"
 #include "archive/output_name.hpp"
 #include "platform/console.hpp"
+#include "platform/failure_sites.hpp"
 #include "run/diagnostic_line.hpp"
 #include "run/dialogue.hpp"
 #include "run/dos_words.hpp"
 #include "run/listing_rows.hpp"
-#include "run/run_sites.hpp"
+#include "run/tool.hpp"
 
 namespace velmext {
 
