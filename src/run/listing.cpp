@@ -9,10 +9,27 @@
 #include "platform/failure_sites.hpp"
 #include "run/diagnostic_line.hpp"
 #include "run/extraction_dialogue.hpp"
+#include "run/listing_json.hpp"
 #include "run/tool.hpp"
 #include "run/usage.hpp"
 
 namespace velmext {
+
+namespace {
+
+// The document's lines, without their LF.
+std::vector<std::string> document_lines(std::string_view document) {
+  std::vector<std::string> lines;
+  while (!document.empty()) {
+    const std::size_t end = document.find('\n');
+    lines.emplace_back(document.substr(0, end));
+    if (end == std::string_view::npos) break;
+    document.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+}  // namespace
 
 Listing read_listing(File& archive, const ListingContext& context) {
   const ArchiveDirectory directory(archive, {sites::list_entry_count, sites::list_record});
@@ -64,8 +81,14 @@ int list_archive(const RunRequest& request, Platform& platform) {
       return exit_archive_missing;
     }
     context.archive_size = take(archive->size(), sites::list_archive_size);
+    // Entries chosen on the command line would be kept here, before either
+    // form is made, so that both show the same rows.
     const Listing listing = read_listing(*archive, context);
-    lines = listing_lines(listing, listing_columns(context, listing.rows));
+    if (request.json) {
+      lines = document_lines(listing_json(listing, name_on_disk));
+    } else {
+      lines = listing_lines(listing, listing_columns(context, listing.rows));
+    }
     ensure(archive->close(), sites::close_archive);
   } catch (const Failure& failure) {
     // The listing is all that goes to standard output, so its failures go
@@ -77,8 +100,11 @@ int list_archive(const RunRequest& request, Platform& platform) {
     return exit_failure;
   }
   // Names come from outside the tool: on a terminal, control bytes in them
-  // are shown in caret notation, as everywhere else.
-  for (std::string& line : lines) line = as_shown(platform.console, line);
+  // are shown in caret notation, as everywhere else. The JSON document holds
+  // no control byte to show (its strings escape them), and stays valid JSON.
+  if (!request.json) {
+    for (std::string& line : lines) line = as_shown(platform.console, line);
+  }
   const std::vector<std::string_view> views(lines.begin(), lines.end());
   return print_lines(platform.console, views);
 }

@@ -125,6 +125,10 @@ std::vector<std::string> table_lines(std::span<const ListingRow> rows,
 // the file: for the listing and for a run.
 std::optional<std::string> directory_overrun(int entry_count, std::uint64_t archive_size);
 
+// What the listing warns of: that entries point past the end of the file,
+// then that the directory does not fit in it.
+std::vector<std::string> listing_warnings(const ListingSummary& summary);
+
 // Lines beginning "warning:" when entries point past the end of the file or
 // the directory does not fit in it, then the "total:" line, then, with a
 // suggestion, the "suggested:" line and a "differs:" line for each entry
