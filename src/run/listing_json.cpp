@@ -49,7 +49,12 @@ void append_escape(std::string& out, unsigned code) {
   out.push_back(digits[code & 0xFU]);
 }
 
-std::string quoted(std::string_view text) { return "\"" + json_string_body(text) + "\""; }
+std::string quoted(std::string_view text) {
+  std::string out(1, '"');
+  out += json_string_body(text);
+  out.push_back('"');
+  return out;
+}
 
 std::string hex_of(std::string_view bytes) {
   static constexpr std::string_view digits = "0123456789abcdef";

@@ -1,5 +1,6 @@
 #include "platform/windows/windows_file_system.hpp"
 
+#include <optional>
 #include <string>
 
 #include "platform/name_matching.hpp"
@@ -54,6 +55,19 @@ Status check_name(std::string_view name) {
   if (windows_refuses_name(name)) return ErrorKind::bad_file_name;
   if (names_missing_drive(name)) return ErrorKind::device_unavailable;
   return ErrorKind::none;
+}
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// The entry `path` names, as the directory holding it spells it, when it is
+// a directory.
+std::optional<std::string> directory_as_spelt(const std::string& path) {
+  const auto wide = win32_path(path);
+  if (!wide) return std::nullopt;
+  WIN32_FIND_DATAW found{};
+  if (!find_first(*wide, found) || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    return std::nullopt;
+  return to_utf8(found.cFileName);
 }
 
 }  // namespace
@@ -199,6 +213,36 @@ Status WindowsFileSystem::find_or_create_directory(std::string_view path) {
     }
   }
   return ErrorKind::none;
+}
+
+std::string WindowsFileSystem::path_on_disk(std::string_view path) {
+  if (windows_refuses_name(path)) return std::string(path);
+  const PathParts parts = split_path(path, PathStyle::windows);
+  std::string_view rest = parts.directory;
+  std::string shown;
+  if (rest.size() >= 2 && rest[1] == ':') {  // a drive letter stays as given
+    shown.append(rest.substr(0, 2));
+    rest.remove_prefix(2);
+  }
+  // The server and share of a network path stay as given too.
+  int kept_as_given = rest.size() >= 2 && is_separator(rest[0]) && is_separator(rest[1]) ? 2 : 0;
+  while (!rest.empty()) {
+    if (is_separator(rest.front())) {
+      shown.push_back(rest.front());
+      rest.remove_prefix(1);
+      continue;
+    }
+    const std::string_view component = rest.substr(0, rest.find_first_of("\\/"));
+    std::optional<std::string> spelt;
+    if (kept_as_given > 0) {
+      --kept_as_given;
+    } else if (component != "." && component != ".." && !has_wildcard(component)) {
+      spelt = directory_as_spelt(shown + std::string(component));
+    }
+    shown += spelt ? *spelt : std::string(component);
+    rest.remove_prefix(component.size());
+  }
+  return shown + std::string(parts.last);
 }
 
 }  // namespace velmext
