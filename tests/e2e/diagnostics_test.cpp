@@ -76,6 +76,23 @@ TEST_P(StandardError, HoldsTheLineWhenItIsAnotherFile) {
 TEST_P(StandardError, AddsNothingWhenItIsTheOutputsFile) {
   const StreamCase& c = GetParam();
   const Outcome apart = run_tool(c.args, dir.path(), c.input);
+  const std::string log = (dir / "log").string();
+  const Outcome logged = run_tool_with(
+      [log] {
+        const int both = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(both, 1);
+        dup2(both, 2);
+      },
+      c.args, dir.path(), c.input);
+  EXPECT_EQ(logged.exit_status, c.status);
+  EXPECT_EQ(read_file(dir / "log"), apart.out);
+}
+
+// The same for one pipe, as `2>&1 | tee` makes it.
+TEST_P(StandardError, AddsNothingWhenItIsTheOutputsPipe) {
+  const StreamCase& c = GetParam();
+  VELMEXT_SKIP_ON_WINDOWS("an anonymous pipe has no file identity that Windows can compare");
+  const Outcome apart = run_tool(c.args, dir.path(), c.input);
   const Outcome joined = run_tool_with([] { dup2(1, 2); }, c.args, dir.path(), c.input);
   EXPECT_EQ(joined.exit_status, c.status);
   EXPECT_EQ(joined.err, "");
