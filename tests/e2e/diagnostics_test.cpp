@@ -75,6 +75,7 @@ TEST_P(StandardError, HoldsTheLineWhenItIsAnotherFile) {
 // exactly what standard output alone holds.
 TEST_P(StandardError, AddsNothingWhenItIsTheOutputsFile) {
   const StreamCase& c = GetParam();
+  VELMEXT_SKIP_ON_WINDOWS("Wine gives the standard handles of one Linux file no common file identity");
   const Outcome apart = run_tool(c.args, dir.path(), c.input);
   const std::string log = (dir / "log").string();
   const Outcome logged = run_tool_with(

@@ -197,7 +197,9 @@ Status WindowsFileSystem::find_or_create_directory(std::string_view path) {
     if (!wide) return ErrorKind::bad_file_name;
     const DWORD attributes = GetFileAttributesW(wide->c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
-      if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return ErrorKind::path_file_access_error;
+      if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return {ErrorKind::path_file_access_error, win32_error_description(ERROR_DIRECTORY)};
+      }
       continue;
     }
     if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
@@ -206,7 +208,9 @@ Status WindowsFileSystem::find_or_create_directory(std::string_view path) {
     if (!CreateDirectoryW(wide->c_str(), nullptr)) {
       const DWORD error = GetLastError();
       // Something under that name after all (another program's).
-      if (error == ERROR_ALREADY_EXISTS) return ErrorKind::path_file_access_error;
+      if (error == ERROR_ALREADY_EXISTS) {
+        return {ErrorKind::path_file_access_error, win32_error_description(ERROR_ALREADY_EXISTS)};
+      }
       // A full disk while making a directory is a full disk, as on POSIX.
       const bool full = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
       return error_from_win32(error, full ? FileOperation::write : FileOperation::create);
