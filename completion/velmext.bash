@@ -11,6 +11,7 @@ _velmext_options=(
   "--json"
   "--decode"
   "--output-dir dir"
+  "--sync"
   "--help -h"
   "--version"
 )

@@ -33,7 +33,7 @@ bool diagnostics_add_to_output(const Console& console, bool quiet) {
 
 void tell_about(Console& console, std::string_view name, std::string_view reason, bool quiet) noexcept try {
   if (!diagnostics_add_to_output(console, quiet)) return;
-  console.write_diagnostic(diagnostic_line(as_shown_in_diagnostics(console, name), reason));
+  console.write_diagnostic(diagnostic_line(as_shown_in_diagnostic(console, name), reason));
 } catch (...) {
   // Out of memory for one line: the exit status still tells.
 }
@@ -45,7 +45,7 @@ void tell_failure(Console& console, const Failure& failure, bool quiet) noexcept
 
 void tell_warning(Console& console, std::string_view name, std::string_view text, bool quiet) noexcept try {
   if (!diagnostics_add_to_output(console, quiet)) return;
-  console.write_diagnostic(warning_line(as_shown_in_diagnostics(console, name), text));
+  console.write_diagnostic(warning_line(as_shown_in_diagnostic(console, name), text));
 } catch (...) {
 }
 

@@ -11,6 +11,7 @@
 #include "archive/output_name.hpp"
 #include "platform/console.hpp"
 #include "platform/failure_sites.hpp"
+#include "platform/name_matching.hpp"
 #include "run/diagnostic_line.hpp"
 #include "run/dialogue.hpp"
 #include "run/dos_words.hpp"
@@ -72,6 +73,7 @@ int extract_entries(const RunRequest& request, Platform& platform, File& archive
     ensure(platform.files.find_or_create_directory(*request.output_dir), sites::output_directory,
            platform.files.path_on_disk(*request.output_dir));
   }
+  platform.files.sync_outputs(request.sync);
   // The directory parts as on disk, once the output directory is there.
   const std::string stem = platform.files.path_on_disk(output_stem(archive_name, request.output_dir));
   std::optional<OptionCode> option_code = check_option_word(request.words.option_word);
@@ -105,20 +107,21 @@ int run_steps(const RunRequest& request, Platform& platform) {
   ensure(console.clear_screen(), sites::clear_screen, standard_output_name);
   for (const std::string_view line : banner_lines) say(console, line);
 
+  std::string looked_up = name_to_look_up(request.words);
   std::string archive_name = request.words.archive_name;
-  if (archive_name.empty()) archive_name = ask_archive_name(console);
+  if (archive_name.empty()) looked_up = archive_name = ask_archive_name(console);
+  const std::string name_on_disk = archive_name_on_disk(platform.files, looked_up, archive_name);
 
-  const auto archive = open_archive_if_found(platform.files, archive_name);
-  const std::string name_on_disk = platform.files.path_on_disk(archive_name);
-  if (!archive) {
-    say(console, "File " + as_shown(console, name_on_disk) + " not found!");
-    tell_about(console, name_on_disk, "not found", request.quiet);
-    return exit_archive_missing;
-  }
   try {
+    const auto archive = open_archive_if_found(platform.files, looked_up);
+    if (!archive) {
+      say(console, "File " + as_shown(console, name_on_disk) + " not found!");
+      tell_about(console, name_on_disk, "not found", request.quiet);
+      return exit_archive_missing;
+    }
     return extract_entries(request, platform, *archive, archive_name, name_on_disk);
   } catch (Failure& failure) {
-    // A failure its site did not name concerns the archive being read.
+    // A failure its site did not name concerns the archive.
     if (failure.subject.empty()) failure.subject = name_on_disk;
     throw;
   }
@@ -157,8 +160,13 @@ int end_with_break(Console& console) {
 }  // namespace
 
 std::unique_ptr<File> open_archive_if_found(FileSystem& files, std::string_view name) {
-  if (!take(files.exists_matching(name), sites::find_archive, files.path_on_disk(name))) return nullptr;
-  return take(files.open_archive(name), sites::open_archive, files.path_on_disk(name));
+  if (!take(files.exists_matching(name), sites::find_archive)) return nullptr;
+  return take(files.open_archive(name), sites::open_archive);
+}
+
+std::string archive_name_on_disk(FileSystem& files, std::string_view looked_up, std::string_view formed) {
+  const std::string on_disk = files.path_on_disk(looked_up);
+  return std::string(split_path(on_disk).directory) + std::string(split_path(formed).last);
 }
 
 int extract_archive(RunRequest request, Platform& platform) {

@@ -66,7 +66,7 @@ Listing read_listing(File& archive, const ListingContext& context) {
 
 int list_archive(const RunRequest& request, Platform& platform) {
   const std::string& name = request.words.archive_name;
-  const std::string name_on_disk = platform.files.path_on_disk(name);
+  const std::string name_on_disk = archive_name_on_disk(platform.files, name_to_look_up(request.words), name);
   const std::string stem = platform.files.path_on_disk(output_stem(name, request.output_dir));
   ListingContext context;
   context.output_stem = stem;
@@ -74,10 +74,10 @@ int list_archive(const RunRequest& request, Platform& platform) {
   context.decode = request.decode;
   std::vector<std::string> lines;
   try {
-    const auto archive = open_archive_if_found(platform.files, name);
+    const auto archive = open_archive_if_found(platform.files, name_to_look_up(request.words));
     if (!archive) {
       platform.console.write_diagnostic(
-          diagnostic_line(as_shown_in_diagnostics(platform.console, name_on_disk), "not found"));
+          diagnostic_line(as_shown_in_diagnostic(platform.console, name_on_disk), "not found"));
       return exit_archive_missing;
     }
     context.archive_size = take(archive->size(), sites::list_archive_size);
@@ -96,12 +96,12 @@ int list_archive(const RunRequest& request, Platform& platform) {
     const std::string_view subject =
         failure.subject.empty() ? std::string_view(name_on_disk) : failure.subject;
     platform.console.write_diagnostic(
-        diagnostic_line(as_shown_in_diagnostics(platform.console, subject), failure_reason(failure)));
+        diagnostic_line(as_shown_in_diagnostic(platform.console, subject), failure_reason(failure)));
     return exit_failure;
   }
-  // Names come from outside the tool: on a terminal, control bytes in them
-  // are shown in caret notation, as everywhere else. The JSON document holds
-  // no control byte to show (its strings escape them), and stays valid JSON.
+  // Names come from outside the tool: on a terminal, controls in them are
+  // shown as text, as everywhere else. The JSON document holds no control
+  // byte to show (its strings escape them), and stays valid JSON.
   if (!request.json) {
     for (std::string& line : lines) line = as_shown(platform.console, line);
   }

@@ -251,9 +251,9 @@ TEST_F(PathsOnDisk, NameAMissingArchiveInItsFoundDirectory) {
   EXPECT_EQ(run.exit_status, 1);
   EXPECT_EQ(run.out, banner + lines({"File game/SNDS/NOSUCH.DAT not found!"}));
   EXPECT_EQ(run.err, "velmext: game/SNDS/NOSUCH.DAT: not found\n");
-  // Parts that are not there stay as the tool took them.
+  // Parts that are not there stay as typed.
   const Outcome deeper = run_tool({"game/nowhere/talk.dat", "/1"}, dir.path());
-  EXPECT_EQ(deeper.err, "velmext: game/NOWHERE/TALK.DAT: not found\n");
+  EXPECT_EQ(deeper.err, "velmext: game/nowhere/TALK.DAT: not found\n");
 }
 
 TEST_F(PathsOnDisk, AreWhatTheListingShows) {

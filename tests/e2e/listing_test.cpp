@@ -295,18 +295,16 @@ TEST_P(ListingFailure, IsReportedOnStandardError) {
   EXPECT_EQ(run.exit_status, 255);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, ListingFailure,
-    ::testing::Values(FailureCase{"ExactNameIsADirectory",
-                                  {"--list", "talk"},
-                                  failure_line("TALK", "Path/File access error", "1100:0020")},
-                      // Names the tool refuses itself carry no words of the system's.
-                      FailureCase{
-                          "Wildcard", {"--list", "t?lk"}, "velmext: T?LK: Bad file name at 1100:0020\n"},
-                      FailureCase{"OverlongName",
-                                  {"--list", std::string(300, 'n')},
-                                  "velmext: " + std::string(300, 'N') + ": Bad file name at 1100:0010\n"}),
-    CaseName{});
+INSTANTIATE_TEST_SUITE_P(Failures, ListingFailure,
+                         // Names the tool refuses itself carry no words of the system's.
+                         ::testing::Values(FailureCase{"Wildcard",
+                                                       {"--list", "t?lk"},
+                                                       "velmext: T?LK: Bad file name at 1100:0020\n"},
+                                           FailureCase{"OverlongName",
+                                                       {"--list", std::string(300, 'n')},
+                                                       "velmext: " + std::string(300, 'N') +
+                                                           ": Bad file name at 1100:0010\n"}),
+                         CaseName{});
 
 TEST_F(Listing, ArchiveLockedByAnotherProgramIsPermissionDenied) {
   dir.write("talk", ArchiveBuilder(2).add_entry(1, "x").bytes());

@@ -21,7 +21,7 @@ class OneFileConsole final : public Console {
   explicit OneFileConsole(ScriptedConsole& inner) : inner_(inner) {}
   bool input_is_terminal() const override { return false; }
   bool output_is_terminal() const override { return false; }
-  bool diagnostics_are_terminal() const override { return false; }
+  bool diagnostic_is_terminal() const override { return false; }
   bool diagnostics_join_output() const override { return true; }
   Status clear_screen() override { return inner_.clear_screen(); }
   Status write(std::string_view bytes) override { return inner_.write(bytes); }
@@ -54,7 +54,8 @@ TEST_P(DiagnosticChannel, TakesTheLineOnlyWhereItAddsToTheOutput) {
   OneFileConsole one_file(scripted);
   Platform platform{c.one_file ? static_cast<Console&>(one_file) : scripted, files};
   RunRequest request;
-  request.words = {c.archive, "/1"};
+  request.words.archive_name = c.archive;
+  request.words.option_word = "/1";
   request.quiet = c.quiet;
   (void)extract_archive(request, platform);
   EXPECT_EQ(scripted.diagnostics(), c.diagnostics);

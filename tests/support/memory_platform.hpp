@@ -23,7 +23,7 @@ class ScriptedConsole final : public Console {
 
   bool input_is_terminal() const override { return false; }
   bool output_is_terminal() const override { return false; }
-  bool diagnostics_are_terminal() const override { return false; }
+  bool diagnostic_is_terminal() const override { return false; }
   // Output and diagnostics are collected apart.
   bool diagnostics_join_output() const override { return false; }
   Status clear_screen() override { return ErrorKind::none; }
@@ -44,7 +44,8 @@ class ScriptedConsole final : public Console {
   std::string diagnostics_;
 };
 
-// Files and directories by exact name. Tracks what a run opens, reads and
+// Files and directories by name: an archive is found exactly or ignoring
+// letter case, outputs by exact name. Tracks what a run opens, reads and
 // writes.
 class MemoryFileSystem final : public FileSystem {
  public:
@@ -57,6 +58,9 @@ class MemoryFileSystem final : public FileSystem {
   Status find_or_create_directory(std::string_view path) override;
   // Names are exact here: the path as given.
   std::string path_on_disk(std::string_view path) override { return std::string(path); }
+  void sync_outputs(bool on) override { sync_outputs_ = on; }
+  // Whether outputs are flushed to the disk, as the run last asked.
+  bool syncs_outputs() const { return sync_outputs_; }
 
   // Directories a run found or created, each parent too.
   const std::set<std::string>& directories() const { return directories_; }
@@ -72,6 +76,7 @@ class MemoryFileSystem final : public FileSystem {
   std::set<std::string> directories_;
   int open_files_ = 0;
   bool archive_written_ = false;
+  bool sync_outputs_ = false;
   std::vector<std::string> outputs_opened_;
 };
 

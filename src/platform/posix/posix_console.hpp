@@ -18,7 +18,7 @@ class PosixConsole final : public Console {
 
   bool input_is_terminal() const override { return input_terminal_; }
   bool output_is_terminal() const override { return output_terminal_; }
-  bool diagnostics_are_terminal() const override { return diagnostic_terminal_; }
+  bool diagnostic_is_terminal() const override { return diagnostic_terminal_; }
   bool diagnostics_join_output() const override { return diagnostics_join_output_; }
   Status clear_screen() override;
   Status write(std::string_view bytes) override;

@@ -24,7 +24,7 @@ class WindowsConsole final : public Console {
 
   bool input_is_terminal() const override { return input_console_; }
   bool output_is_terminal() const override { return output_console_; }
-  bool diagnostics_are_terminal() const override { return diagnostic_console_; }
+  bool diagnostic_is_terminal() const override { return diagnostic_console_; }
   bool diagnostics_join_output() const override { return diagnostics_join_output_; }
   Status clear_screen() override;
   Status write(std::string_view bytes) override;
