@@ -123,7 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"OutputDirectoryDriveRelative",
                  "talk",
                  {"--output-dir", "z:out", "talk", "/1"},
-                 written("z:out/TALK", "TALK"),
+                 // A drive letter is shown in capitals, as Windows names drives.
+                 written("Z:out/TALK", "TALK"),
                  0,
                  {"out", "out/TALK_1.wav", "out/TALK_2.wav", "talk"}},
         PathCase{"OutputDirectoryOnADriveThatNamesNoDrive",

@@ -259,8 +259,10 @@ std::string WindowsFileSystem::path_on_disk(std::string_view path) {
   const PathParts parts = split_path(path, PathStyle::windows);
   std::string_view rest = parts.directory;
   std::string shown;
-  if (rest.size() >= 2 && rest[1] == ':') {  // a drive letter stays as given
-    shown.append(rest.substr(0, 2));
+  if (rest.size() >= 2 && rest[1] == ':') {  // a drive letter in capitals, as Windows names drives
+    const char letter = rest[0];
+    shown.push_back(letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter);
+    shown.push_back(':');
     rest.remove_prefix(2);
   }
   // The server and share of a network path stay as given too.
