@@ -60,6 +60,17 @@ CommandWords words_from_arguments(std::span<const std::string_view> arguments) {
   return words;
 }
 
+std::vector<std::string> archive_names_from_arguments(std::span<const std::string_view> arguments) {
+  std::vector<std::string> names;
+  for (const std::string_view argument : arguments) {
+    const std::string_view kept = up_to_nul(argument);
+    const std::string_view text = trim_blanks(kept);
+    if (!text.empty()) append_capitals(names.emplace_back(), text);
+    if (kept.size() != argument.size()) break;
+  }
+  return names;
+}
+
 std::optional<OptionCode> check_option_word(std::string_view word) {
   if (word.size() != 2) return std::nullopt;
   return OptionCode::from_char(word[1]);

@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "wave/sample_format.hpp"
 
@@ -33,6 +34,13 @@ CommandWords split_command_tail(std::string_view tail);
 // exactly the words split_command_tail gives for the arguments joined with
 // single blanks.
 CommandWords words_from_arguments(std::span<const std::string_view> arguments);
+
+// The archive names of a command line whose words are all names (the
+// format comes from an option): each argument is one, under the word rules
+// (blanks at the start and end dropped, letters a-z in capitals, an
+// argument left empty skipped, a NUL byte ends the command line), and no
+// name trades places with another.
+std::vector<std::string> archive_names_from_arguments(std::span<const std::string_view> arguments);
 
 // The option code in the second byte of a two-byte word, if any.
 std::optional<OptionCode> check_option_word(std::string_view word);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -13,7 +14,10 @@
 #include "platform/console.hpp"
 #include "run/dialogue.hpp"
 #include "run/dos_words.hpp"
+#include "run/entry_selection.hpp"
+#include "run/quiet_console.hpp"
 #include "run/run_sites.hpp"
+#include "run/usage.hpp"
 
 namespace velmext {
 
@@ -60,12 +64,15 @@ std::string summary_line(std::int16_t entry_count, std::string_view archive_name
   return line;
 }
 
-int run_steps(RunRequest request, Platform& platform) {
-  Console& console = platform.console;
+void show_banner(Console& console) {
   ensure(console.clear_screen(), sites::clear_screen);
   for (const std::string_view line : banner_lines) say(console, line);
+}
 
-  std::string archive_name = std::move(request.words.archive_name);
+// One archive's part of a run: from its name to its summary.
+int extract_one(const RunRequest& request, Platform& platform) {
+  Console& console = platform.console;
+  std::string archive_name = request.words.archive_name;
   if (archive_name.empty()) archive_name = ask_archive_name(console);
   const std::string shown_name = as_shown(console, archive_name);
 
@@ -74,31 +81,46 @@ int run_steps(RunRequest request, Platform& platform) {
     say(console, "File " + shown_name + " not found!");
     return exit_archive_missing;
   }
+  const DirectorySites directory_sites{sites::read_entry_count, sites::read_record};
+  std::optional<ArchiveDirectory> directory;
+  if (request.entries) {
+    // Chosen entries the archive lacks stop the run before anything is written or asked.
+    directory.emplace(*archive, directory_sites);
+    if (const auto missing = request.entries->first_missing(directory->entry_count())) {
+      report_about(console, archive_name, missing_entry_text(*missing, directory->entry_count()));
+      return exit_entry_missing;
+    }
+  }
   if (request.output_dir) {
     ensure(platform.files.find_or_create_directory(*request.output_dir), sites::output_directory);
   }
   const std::string stem = output_stem(archive_name, request.output_dir);
-  std::optional<OptionCode> option_code = check_option_word(request.words.option_word);
+  std::optional<OptionCode> option_code = request.format;
+  if (!option_code) option_code = check_option_word(request.words.option_word);
   if (!option_code) option_code = ask_option(console);
 
-  const ArchiveDirectory directory(*archive, {sites::read_entry_count, sites::read_record});
+  if (!directory) directory.emplace(*archive, directory_sites);
   say(console, "");
   say(console, "Extracting from " + shown_name);
   say(console, "");
   const EntrySource source{*archive, *option_code, request.decode};
-  directory.for_each_record([&](int number, const DirectoryRecord& record) {
+  directory->for_each_record([&](int number, const DirectoryRecord& record) {
+    if (request.entries && !request.entries->contains(number)) return;
     const ArchiveEntry entry = decode_directory_record(record);
     const std::string output_name = make_output_name(stem, number);
     ensure(write_line(console, "Writing " + as_shown(console, output_name) + "..."), sites::announce_output);
     extract_entry(source, entry, output_name, platform.files);
   });
+  const int written =
+      request.entries ? request.entries->chosen_within(directory->entry_count()) : directory->entry_count();
   say(console, "");
-  say(console, summary_line(directory.entry_count(), shown_name));
+  say(console, summary_line(static_cast<std::int16_t>(written), shown_name));
   ensure(archive->close(), sites::close_archive);
   return exit_success;
 }
 
-void report_failure(Console& console, const Failure& failure) noexcept try {
+// The key wait behind a failure report is left out while further archives follow.
+void report_failure(Console& console, const Failure& failure, bool wait_for_key) noexcept try {
   std::string report(line_break);
   report += message_of(failure.error);
   report += " in module ";
@@ -110,7 +132,7 @@ void report_failure(Console& console, const Failure& failure) noexcept try {
     console.write_diagnostic(report);
     return;
   }
-  if (!is_interactive(console)) return;
+  if (!wait_for_key || !is_interactive(console)) return;
   if (console.write(line_break) == ErrorKind::none && console.write(hit_any_key) == ErrorKind::none) {
     (void)console.wait_for_key();
     (void)console.write(line_break);
@@ -122,8 +144,38 @@ void report_failure(Console& console, const Failure& failure) noexcept try {
 int end_with_break(Console& console) {
   say(console, "*Break*");
   if (is_interactive(console)) wait_for_user(console);
-  return exit_success;
+  return exit_break;
 }
+
+// `steps` with a break and every failure turned into the exit status, a
+// failure reported once.
+template <class Steps>
+int run_reported(Console& console, bool last, Steps&& steps) {
+  try {
+    try {
+      return steps();
+    } catch (const BreakAtPrompt&) {
+      return end_with_break(console);
+    }
+  } catch (const Failure& failure) {
+    report_failure(console, failure, last);
+    return exit_failure;
+  } catch (...) {
+    // Anything else, running out of memory say, ends the run the same way,
+    // with everything on the way up (a raw terminal, a half-written output)
+    // put right.
+    report_failure(console, Failure{ErrorKind::device_io_error, sites::unexpected}, last);
+    return exit_failure;
+  }
+}
+
+// The run's own console: the platform's, or with --quiet one that shows nothing.
+struct RunConsole {
+  RunConsole(const RunRequest& request, Platform& platform)
+      : quiet(platform.console), used{request.quiet ? quiet : platform.console, platform.files} {}
+  QuietConsole quiet;
+  Platform used;
+};
 
 }  // namespace
 
@@ -133,22 +185,25 @@ std::unique_ptr<File> open_archive_if_found(FileSystem& files, std::string_view 
 }
 
 int extract_archive(RunRequest request, Platform& platform) {
-  try {
-    try {
-      return run_steps(std::move(request), platform);
-    } catch (const BreakAtPrompt&) {
-      return end_with_break(platform.console);
-    }
-  } catch (const Failure& failure) {
-    report_failure(platform.console, failure);
-    return exit_failure;
-  } catch (...) {
-    // Anything else, running out of memory say, ends the run the same way,
-    // with everything on the way up (a raw terminal, a half-written output)
-    // put right.
-    report_failure(platform.console, Failure{ErrorKind::device_io_error, sites::unexpected});
-    return exit_failure;
+  RunConsole run(request, platform);
+  return run_reported(run.used.console, true, [&] {
+    show_banner(run.used.console);
+    return extract_one(request, run.used);
+  });
+}
+
+int extract_archives(RunRequest request, std::span<const std::string> archive_names, Platform& platform) {
+  RunConsole run(request, platform);
+  int status = exit_success;
+  for (std::size_t k = 0; k < archive_names.size(); ++k) {
+    request.words = CommandWords{archive_names[k], {}};
+    const bool last = k + 1 == archive_names.size();
+    status = std::max(status, run_reported(run.used.console, last, [&] {
+                        if (k == 0) show_banner(run.used.console);
+                        return extract_one(request, run.used);
+                      }));
   }
+  return status;
 }
 
 }  // namespace velmext

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/file.hpp"
@@ -14,7 +16,10 @@ namespace velmext {
 
 inline constexpr int exit_success = 0;
 inline constexpr int exit_archive_missing = 1;
+inline constexpr int exit_entry_missing = 1;  // --entries chose one the archive lacks
 inline constexpr int exit_usage_error = 2;
+// A run stopped by Ctrl+C at a prompt, as a shell reports one ended by SIGINT.
+inline constexpr int exit_break = 130;
 
 // Finds and opens the archive a command line or an answer names, the same
 // way for a run and for a listing: nothing when no plain file matches the
@@ -22,7 +27,13 @@ inline constexpr int exit_usage_error = 2;
 std::unique_ptr<File> open_archive_if_found(FileSystem& files, std::string_view name);
 
 // The run a command line asks for: asks what the words leave out, writes
-// every entry and reports a failure once.
+// every entry (or those chosen) and reports a failure once.
 int extract_archive(RunRequest request, Platform& platform);
+
+// The run over several archives named on the command line (with the format
+// given): each done in turn as a run of its own would do it, one banner in
+// front; a failure in one is reported and the next one still done. The
+// highest of their exit statuses.
+int extract_archives(RunRequest request, std::span<const std::string> archive_names, Platform& platform);
 
 }  // namespace velmext

@@ -12,22 +12,13 @@
 
 namespace velmext {
 
-namespace {
-
-void report(Console& console, std::string_view archive_name, std::string_view what) {
-  std::string line("velmext: ");
-  line.append(archive_name).append(": ").append(what).append(text_line_end);
-  console.write_diagnostic(line);
-}
-
-}  // namespace
-
-Listing read_listing(File& archive, const ListingContext& context) {
-  const ArchiveDirectory directory(archive, {sites::list_entry_count, sites::list_record});
+Listing read_listing(File& archive, const ArchiveDirectory& directory, const ListingContext& context,
+                     const EntrySelection* entries) {
   Listing listing;
   std::vector<std::byte> head;
   std::vector<std::byte> samples;
   directory.for_each_record([&](int number, const DirectoryRecord& record) {
+    if (entries && !entries->contains(number)) return;
     EntryBytes entry;
     entry.number = number;
     entry.record = record;
@@ -51,7 +42,8 @@ Listing read_listing(File& archive, const ListingContext& context) {
     }
     listing.rows.push_back(describe_entry(entry, context));
   });
-  listing.summary = summarize(listing.rows, context.archive_size, !context.option_code);
+  listing.summary = summarize(listing.rows, context.archive_size, !context.option_code,
+                              std::max<int>(directory.entry_count(), 0));
   return listing;
 }
 
@@ -60,22 +52,30 @@ int list_archive(const RunRequest& request, Platform& platform) {
   const std::string stem = output_stem(name, request.output_dir);
   ListingContext context;
   context.output_stem = stem;
-  context.option_code = check_option_word(request.words.option_word);
+  context.option_code = request.format ? request.format : check_option_word(request.words.option_word);
   context.decode = request.decode;
   std::vector<std::string> lines;
   try {
     const auto archive = open_archive_if_found(platform.files, name);
     if (!archive) {
-      report(platform.console, name, "not found");
+      report_about(platform.console, name, "not found");
       return exit_archive_missing;
     }
     context.archive_size = take(archive->size(), sites::list_archive_size);
-    const Listing listing = read_listing(*archive, context);
+    const ArchiveDirectory directory(*archive, {sites::list_entry_count, sites::list_record});
+    if (request.entries) {
+      if (const auto missing = request.entries->first_missing(directory.entry_count())) {
+        report_about(platform.console, name, missing_entry_text(*missing, directory.entry_count()));
+        return exit_entry_missing;
+      }
+    }
+    const Listing listing =
+        read_listing(*archive, directory, context, request.entries ? &*request.entries : nullptr);
     lines = listing_lines(listing, listing_columns(context, listing.rows));
     ensure(archive->close(), sites::close_archive);
   } catch (const Failure& failure) {
-    report(platform.console, name,
-           std::string(message_of(failure.error)) + " (address " + address_of(failure.site) + ")");
+    report_about(platform.console, name,
+                 std::string(message_of(failure.error)) + " (address " + address_of(failure.site) + ")");
     return exit_failure;
   }
   // Names come from outside the tool: on a terminal, control bytes in them

@@ -145,11 +145,14 @@ ListingRow describe_entry(const EntryBytes& entry, const ListingContext& context
   return row;
 }
 
-ListingSummary summarize(std::span<const ListingRow> rows, std::uint64_t archive_size, bool suggest) {
+ListingSummary summarize(std::span<const ListingRow> rows, std::uint64_t archive_size, bool suggest,
+                         std::optional<int> directory_entries) {
   ListingSummary summary;
   summary.entry_count = static_cast<int>(rows.size());
   summary.archive_size = archive_size;
-  summary.directory_end = directory_start + std::uint64_t{directory_record_size} * rows.size();
+  summary.directory_end =
+      directory_start + std::uint64_t{directory_record_size} *
+                            static_cast<std::uint64_t>(directory_entries.value_or(summary.entry_count));
   for (const ListingRow& row : rows) {
     summary.bytes_to_write += wave_header_size + row.data_size;
     if (row.start > archive_size || row.past_end > 0) ++summary.entries_past_end;
@@ -229,10 +232,11 @@ std::vector<std::string> summary_lines(const ListingSummary& summary) {
         " past the end of the file" + std::string(not_an_archive));
   }
   if (summary.directory_end > summary.archive_size) {
-    lines.push_back("warning: the directory of " +
-                    count_of(static_cast<std::uint64_t>(summary.entry_count), "entry", "entries") +
-                    " needs " + std::to_string(summary.directory_end) + " bytes, the file has " +
-                    std::to_string(summary.archive_size) + std::string(not_an_archive));
+    lines.push_back(
+        "warning: the directory of " +
+        count_of((summary.directory_end - directory_start) / directory_record_size, "entry", "entries") +
+        " needs " + std::to_string(summary.directory_end) + " bytes, the file has " +
+        std::to_string(summary.archive_size) + std::string(not_an_archive));
   }
   lines.push_back("total: " + count_of(static_cast<std::uint64_t>(summary.entry_count), "entry", "entries") +
                   ", " + count_of(summary.bytes_to_write, "byte", "bytes") + " to write");

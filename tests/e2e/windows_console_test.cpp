@@ -187,7 +187,7 @@ TEST_F(WindowsConsole, CtrlCAtAPromptBreaks) {
   tool.send("12\x1b[D\x03");
   ASSERT_TRUE(waits_for_line(tool, "Hit any key to return to system"));
   EXPECT_TRUE(press_keys_until_it_ends(tool));
-  EXPECT_EQ(tool.wait_exit(), 0);
+  EXPECT_EQ(tool.wait_exit(), 130);
   EXPECT_TRUE(shows_line(tool.output(), option_prompt + "12*Break*"));
 }
 

@@ -50,9 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Without a long option, the words alone.
         ParseCase{"Nothing", {}, "extract [] []"}, ParseCase{"Words", {"talk", "/3"}, "extract [TALK] [/3]"},
         ParseCase{"OptionWordFirst", {"/3", "talk"}, "extract [TALK] [/3]"},
-        ParseCase{"SingleDashWordsAreWords", {"-x", "-3"}, "extract [-X] [-3]"},
-        ParseCase{"LoneDashHIsHelp", {"-h"}, "help"},
-        ParseCase{"DashHWithAWordIsAWord", {"-h", "/1"}, "extract [-H] [/1]"},
+        ParseCase{"DashAndDigitWordsAreWords", {"-5", "-3"}, "extract [-5] [-3]"},
+        ParseCase{"LoneDashHIsHelp", {"-h"}, "help"}, ParseCase{"DashHWithAWordIsHelp", {"-h", "/1"}, "help"},
         // --help and --version.
         ParseCase{"Help", {"--help"}, "help"}, ParseCase{"Version", {"--version"}, "version"},
         ParseCase{"HelpBeforeWords", {"--help", "talk", "/1"}, "help"},
@@ -60,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"HelpWinsOverVersion", {"--version", "--help"}, "help"},
         ParseCase{"HelpWinsOverAnUnknownOption", {"--x", "--help"}, "help"},
         ParseCase{"VersionWinsOverAnUnknownOption", {"--version", "--x"}, "version"},
-        ParseCase{"HelpBehindAWordIsAWord", {"talk", "--help"}, "extract [TALK] [--HELP]"},
+        ParseCase{"HelpBehindAWordIsHelp", {"talk", "--help"}, "help"},
         ParseCase{"HelpBehindTheEndOfOptionsIsAWord", {"--", "--help"}, "extract [--HELP] []"},
         // "--" ends the options.
         ParseCase{"EndOfOptions", {"--", "talk", "/3"}, "extract [TALK] [/3]"},
@@ -72,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"UnknownWithAValue", {"--x=1"}, "error: unknown option '--x=1'"},
         ParseCase{"FirstOfTwoUnknownIsReported", {"--a", "--b"}, "error: unknown option '--a'"},
         ParseCase{"LetterCaseCounts", {"--HELP"}, "error: unknown option '--HELP'"},
-        ParseCase{"NoAbbreviations", {"--hel"}, "error: unknown option '--hel'"},
+        ParseCase{"AbbreviationIsTaken", {"--hel"}, "help"},
         ParseCase{"ThreeDashes", {"---help"}, "error: unknown option '---help'"},
         ParseCase{"HelpTakesNoValue", {"--help=yes"}, "error: option '--help' takes no value"},
         ParseCase{"VersionTakesNoValue", {"--version="}, "error: option '--version' takes no value"},
@@ -96,10 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--output-dir", "--", "talk"},
                   "error: option '--output-dir' needs a directory"},
         ParseCase{"OutputDirFollowedByHelp", {"--output-dir", "--help"}, "help"},
-        ParseCase{"OutputDirBehindAWordIsAWord",
-                  {"talk", "--output-dir", "out"},
-                  "extract [TALK] [--OUTPUT-DIROUT]"},
-        ParseCase{"OutputDirAbbreviated", {"--output=out"}, "error: unknown option '--output=out'"},
+        ParseCase{"OutputDirBehindAWord", {"talk", "--output-dir", "out"}, "extract [TALK] [] into [out]"},
+        ParseCase{"OutputDirAbbreviated", {"--output=out"}, "extract [] [] into [out]"},
         // --list takes its archive and option from the words alone.
         ParseCase{"List", {"--list", "talk"}, "list [TALK] []"},
         ParseCase{"ListWithAnOptionWord", {"--list", "talk", "-4"}, "list [TALK] [-4]"},
