@@ -16,7 +16,6 @@
 #include "decode/voc_decoder.hpp"
 #include "memory_platform.hpp"
 #include "platform/tool_entry.hpp"
-#include "voc_output.hpp"
 #include "voc_writer.hpp"
 
 using namespace velmext::testing;

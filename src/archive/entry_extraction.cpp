@@ -8,14 +8,13 @@
 
 #include "archive/archive_sites.hpp"
 #include "archive/decoded_entry.hpp"
-#include "archive/voc_probe.hpp"
+#include "decode/voc_format.hpp"
 #include "wave/wave_header.hpp"
 
 namespace velmext {
 
 namespace {
 
-static_assert(voc_signature.size() == 19);
 
 // Writes the entry as the sound it holds when its blocks can be decoded;
 // false leaves the output untouched, to be written as stored.
@@ -34,9 +33,9 @@ bool write_if_decodable(File& output, File& archive, const ArchiveEntry& entry) 
 
 }  // namespace
 
-std::uint32_t data_start_of(const ArchiveEntry& entry, std::span<const std::byte, 19> first_bytes) {
+std::uint32_t data_start_of(const ArchiveEntry& entry, std::span<const std::byte, voc_signature_size> first_bytes) {
   return starts_with_voc_signature(first_bytes)
-             ? entry.start + static_cast<std::uint32_t>(voc_signature.size())
+             ? entry.start + std::uint32_t{voc_signature_size}
              : entry.start;
 }
 
@@ -48,7 +47,7 @@ void extract_entry(const EntrySource& source, const ArchiveEntry& entry, std::st
                    FileSystem& files) {
   File& archive = source.archive;
   const auto output = take(files.open_output(output_name), sites::open_output);
-  std::array<std::byte, voc_signature.size()> first_bytes{};
+  std::array<std::byte, voc_signature_size> first_bytes{};
   ensure(archive.read_at(entry.start, first_bytes), sites::read_signature);
   const std::uint32_t data_start = data_start_of(entry, first_bytes);
   if (source.decode && starts_with_voc_signature(first_bytes) && write_if_decodable(*output, archive, entry))

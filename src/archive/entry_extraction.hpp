@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "archive/directory.hpp"
+#include "decode/voc_format.hpp"
 #include "platform/file.hpp"
 #include "wave/sample_format.hpp"
 
@@ -19,9 +20,10 @@ struct EntrySource {
   bool decode = false;     // Creative Voice File entries become the sound they hold
 };
 
-// Where an entry's samples begin: behind the 19-byte Creative Voice File
+// Where an entry's samples begin: behind the Creative Voice File
 // signature when the entry starts with it.
-std::uint32_t data_start_of(const ArchiveEntry& entry, std::span<const std::byte, 19> first_bytes);
+std::uint32_t data_start_of(const ArchiveEntry& entry,
+                            std::span<const std::byte, voc_signature_size> first_bytes);
 
 // Bytes copied behind the header; none when the signature reaches past the end.
 std::uint32_t data_size_of(const ArchiveEntry& entry, std::uint32_t data_start);
