@@ -1,8 +1,5 @@
 // The command line's options, one table from which both the parser and
 // --help come, and what the command line asks the tool to do.
-// run_command_line (declared beside the platform interfaces, whose entry
-// points call it) is defined with them: help, version, a listing or a run,
-// as the options decide.
 #pragma once
 
 #include <optional>

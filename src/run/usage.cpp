@@ -6,8 +6,8 @@
 
 #include "platform/status.hpp"
 #include "run/dialogue.hpp"
-#include "run/extraction_dialogue.hpp"
 #include "run/options.hpp"
+#include "run/tool.hpp"
 #include "run/version.hpp"
 
 namespace velmext {
