@@ -182,6 +182,7 @@ TEST(Quiet, ListingIsPrintedAsWithoutIt) {
 }
 
 TEST(Quiet, AtATerminalShowsNothingAndWaitsForNoKey) {
+  VELMEXT_SKIP_ON_WINDOWS("Wine's console host draws on the terminal whatever the tool writes");
   TempDir dir;
   dir.write("talk", three_entries);
   std::filesystem::create_directory(dir / "TALK_2.wav");
