@@ -41,6 +41,13 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
+// "'--name'" for a long name given without its dashes.
+std::string quoted_long(std::string_view name) {
+  std::string out("'--");
+  out.append(name).push_back('\'');
+  return out;
+}
+
 bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 bool is_long_option(std::string_view argument) { return argument.starts_with(end_of_options); }
@@ -165,11 +172,10 @@ class Scanner {
     const LongOptionMatch match = match_long_option(options, name);
     if (!match.option) {
       if (match.candidates.empty()) return scan_.fail("unknown option " + quoted(argument));
-      std::string message = "option " + quoted(std::string(end_of_options) + std::string(name)) +
-                            " is ambiguous; possibilities:";
-      for (const OptionSpec* candidate : match.candidates) {
-        message += " " + quoted(std::string(end_of_options) + std::string(candidate->long_name));
-      }
+      std::string message("option ");
+      message.append(quoted_long(name)).append(" is ambiguous; possibilities:");
+      for (const OptionSpec* candidate : match.candidates)
+        message.append(" ").append(quoted_long(candidate->long_name));
       return scan_.fail(message);
     }
     const OptionSpec& option = *match.option;

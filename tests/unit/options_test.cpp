@@ -38,7 +38,7 @@ std::string describe(const std::variant<Invocation, UsageError>& parsed) {
   if (request.entries) {
     text += " entries";
     for (const EntrySelection::Range range : request.entries->ranges()) {
-      text += " " + std::to_string(range.low) + "-" + std::to_string(range.high);
+      text.append(" ").append(std::to_string(range.low)).append("-").append(std::to_string(range.high));
     }
   }
   for (const std::string& archive : invocation.archives) text += " archive [" + archive + "]";
