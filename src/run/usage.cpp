@@ -7,6 +7,7 @@
 #include "platform/status.hpp"
 #include "run/dialogue.hpp"
 #include "run/options.hpp"
+#include "run/readme_place.hpp"
 #include "run/tool.hpp"
 #include "run/version.hpp"
 
@@ -39,12 +40,13 @@ constexpr std::array<std::string_view, 19> lines_before_options{
     "such as -5 and /3 stay words. A long option may be cut to any unique start.",
 };
 
-constexpr std::array<std::string_view, 6> lines_after_options{
+constexpr std::array<std::string_view, 7> lines_after_options{
     "",
     "Exit status: 0 done, 1 archive or entry not found, 2 a command line the",
     "tool does not take, 130 stopped by Ctrl+C, 255 a file or console operation",
     "failed; over several archives, the highest of theirs.",
-    "See the manual page velmext(1) and the README for more.",
+    "See the manual page velmext(1) and the README for more; installed, the README",
+    "is " VELMEXT_README_PLACE ".",
     "",
 };
 
