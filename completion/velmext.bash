@@ -14,6 +14,7 @@ _velmext_options=(
   "--format -f format"
   "--entries -e word"
   "--quiet -q"
+  "--sync"
   "--help -h"
   "--version -V"
 )

@@ -109,8 +109,10 @@ void check_invocation(const std::vector<std::string_view>& arguments, const velm
   if (request.output_dir && request.output_dir->empty()) std::abort();
   if (request.entries) check_entries(*request.entries);
   if (!invocation.archives.empty() && !request.format) std::abort();
-  for (const std::string& name : invocation.archives) {
-    if (name.empty() || name.size() > size) std::abort();
+  for (const velmext::CommandWords& name : invocation.archives) {
+    if (name.archive_name.empty() || name.archive_name.size() > size || !name.option_word.empty())
+      std::abort();
+    if (name.archive_name.size() != name.archive_name_as_typed.size()) std::abort();
   }
   const bool usable_word = velmext::check_option_word(request.words.option_word).has_value();
   if (invocation.action == velmext::Action::list) {

@@ -72,11 +72,12 @@ void show_banner(Console& console) {
 // One archive's part of a run: from its name to its summary.
 int extract_one(const RunRequest& request, Platform& platform) {
   Console& console = platform.console;
+  std::string looked_up = name_to_look_up(request.words);
   std::string archive_name = request.words.archive_name;
-  if (archive_name.empty()) archive_name = ask_archive_name(console);
+  if (archive_name.empty()) looked_up = archive_name = ask_archive_name(console);
   const std::string shown_name = as_shown(console, archive_name);
 
-  const auto archive = open_archive_if_found(platform.files, archive_name);
+  const auto archive = open_archive_if_found(platform.files, looked_up);
   if (!archive) {
     say(console, "File " + shown_name + " not found!");
     return exit_archive_missing;
@@ -94,6 +95,7 @@ int extract_one(const RunRequest& request, Platform& platform) {
   if (request.output_dir) {
     ensure(platform.files.find_or_create_directory(*request.output_dir), sites::output_directory);
   }
+  platform.files.sync_outputs(request.sync);
   const std::string stem = output_stem(archive_name, request.output_dir);
   std::optional<OptionCode> option_code = request.format;
   if (!option_code) option_code = check_option_word(request.words.option_word);
@@ -192,12 +194,12 @@ int extract_archive(RunRequest request, Platform& platform) {
   });
 }
 
-int extract_archives(RunRequest request, std::span<const std::string> archive_names, Platform& platform) {
+int extract_archives(RunRequest request, std::span<const CommandWords> archives, Platform& platform) {
   RunConsole run(request, platform);
   int status = exit_success;
-  for (std::size_t k = 0; k < archive_names.size(); ++k) {
-    request.words = CommandWords{archive_names[k], {}};
-    const bool last = k + 1 == archive_names.size();
+  for (std::size_t k = 0; k < archives.size(); ++k) {
+    request.words = archives[k];
+    const bool last = k + 1 == archives.size();
     status = std::max(status, run_reported(run.used.console, last, [&] {
                         if (k == 0) show_banner(run.used.console);
                         return extract_one(request, run.used);

@@ -15,7 +15,7 @@ namespace velmext {
 
 // Finds and opens the archive a command line or an answer names, the same
 // way for a run and for a listing: nothing when no plain file matches the
-// name. Throws Failure.
+// name, or when the one found is no longer at its name. Throws Failure.
 std::unique_ptr<File> open_archive_if_found(FileSystem& files, std::string_view name);
 
 // The run a command line asks for: asks what the words leave out, writes
@@ -26,6 +26,6 @@ int extract_archive(RunRequest request, Platform& platform);
 // given): each done in turn as a run of its own would do it, one banner in
 // front; a failure in one is reported and the next one still done. The
 // highest of their exit statuses.
-int extract_archives(RunRequest request, std::span<const std::string> archive_names, Platform& platform);
+int extract_archives(RunRequest request, std::span<const CommandWords> archives, Platform& platform);
 
 }  // namespace velmext

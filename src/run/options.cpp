@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::string_view end_of_options = "--";
 
-constexpr std::array<OptionSpec, 9> options{{
+constexpr std::array<OptionSpec, 10> options{{
     {OptionId::list, 'l', "list", "",
      "show what ARCHIVE holds instead of writing it: a line\n"
      "per entry, with the duration under /N if given;\n"
@@ -28,6 +28,7 @@ constexpr std::array<OptionSpec, 9> options{{
     {OptionId::entries, 'e', "entries", "LIST",
      "write (or list) only the entries in LIST: numbers\n"
      "from 1 and ranges low-high, as in 3 or 1,4-6"},
+    {OptionId::sync, '\0', "sync", "", "flush each output to the disk before it takes its name"},
     {OptionId::quiet, 'q', "quiet", "",
      "print nothing on standard output and ask nothing:\n"
      "the command line names the archive and the format"},
@@ -122,6 +123,9 @@ void set_switch(OptionId id, OptionScan& scan, RunRequest& request) {
       return;
     case OptionId::quiet:
       request.quiet = true;
+      return;
+    case OptionId::sync:
+      request.sync = true;
       return;
     case OptionId::help:
       scan.help = true;
@@ -233,7 +237,7 @@ std::optional<UsageError> check_listing(Invocation& invocation) {
   const std::string option_named = request.json ? "option '--json'" : "option '--list'";
   if (request.format) {
     if (invocation.archives.size() > 1) return UsageError{option_named + " takes one archive name"};
-    if (!invocation.archives.empty()) request.words.archive_name = invocation.archives.front();
+    if (!invocation.archives.empty()) request.words = invocation.archives.front();
     invocation.archives.clear();
   }
   // A listing asks nothing, so it takes what it shows from the words alone.

@@ -23,6 +23,7 @@ struct RunRequest {
   CommandWords words;
   std::optional<std::string> output_dir;  // --output-dir: outputs go there, not next to the archive
   bool decode = false;                    // --decode: Creative Voice File entries as the sound they hold
+  bool sync = false;                      // --sync: each output on the disk before it takes its name
   bool quiet = false;                     // --quiet: nothing on standard output, nothing asked
   bool json = false;                      // --json: the listing as one JSON document
   std::optional<OptionCode> format;       // --format: the run's format, over any option word
@@ -35,7 +36,7 @@ struct Invocation {
   // With --format every word is an archive name: the archives a run goes
   // through in turn (a listing takes one, set into request.words). Empty
   // otherwise, and when no word was given.
-  std::vector<std::string> archives;
+  std::vector<CommandWords> archives;
 };
 
 // A command line the tool does not take; the text to print behind "velmext: ".
@@ -43,7 +44,7 @@ struct UsageError {
   std::string message;
 };
 
-enum class OptionId { list, json, decode, output_dir, quiet, format, entries, help, version };
+enum class OptionId { list, json, decode, output_dir, format, entries, sync, quiet, help, version };
 
 // One option: its names, the value it takes, and its lines in --help.
 struct OptionSpec {

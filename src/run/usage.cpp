@@ -108,8 +108,9 @@ int print_lines(Console& console, std::span<const std::string_view> lines) {
 }
 
 int report_usage_error(Console& console, std::string_view message) {
+  // The message quotes words of the command line: on a terminal, shown as text.
   std::string report("velmext: ");
-  report += message;
+  report += as_shown_in_diagnostic(console, message);
   report += text_line_end;
   report += "Try 'velmext --help' for more information.";
   report += text_line_end;
@@ -119,7 +120,8 @@ int report_usage_error(Console& console, std::string_view message) {
 
 void report_about(Console& console, std::string_view name, std::string_view what) {
   std::string line("velmext: ");
-  line.append(name).append(": ").append(what).append(text_line_end);
+  // The name comes from outside the tool: on a terminal, shown as text.
+  line.append(as_shown_in_diagnostic(console, name)).append(": ").append(what).append(text_line_end);
   console.write_diagnostic(line);
 }
 

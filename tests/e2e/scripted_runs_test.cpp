@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"Ambiguous",
                     {"--=1", "talk"},
                     "option '--' is ambiguous; possibilities: '--list' '--json' '--decode' '--output-dir' "
-                    "'--format' '--entries' '--quiet' '--help' '--version'"}),
+                    "'--format' '--entries' '--sync' '--quiet' '--help' '--version'"}),
     CaseName{});
 
 // --- Quiet runs -----------------------------------------------------------------

@@ -31,6 +31,7 @@ std::string describe(const std::variant<Invocation, UsageError>& parsed) {
   std::string text = (invocation.action == Action::list ? "list [" : "extract [") +
                      request.words.archive_name + "] [" + request.words.option_word + "]";
   if (request.output_dir) text += " into [" + *request.output_dir + "]";
+  if (request.sync) text += " synced";
   if (request.decode) text += " decode";
   if (request.quiet) text += " quiet";
   if (request.json) text += " json";
@@ -41,7 +42,7 @@ std::string describe(const std::variant<Invocation, UsageError>& parsed) {
       text.append(" ").append(std::to_string(range.low)).append("-").append(std::to_string(range.high));
     }
   }
-  for (const std::string& archive : invocation.archives) text += " archive [" + archive + "]";
+  for (const CommandWords& archive : invocation.archives) text += " archive [" + archive.archive_name + "]";
   return text;
 }
 
@@ -88,6 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"ThreeDashes", {"---help"}, "error: unknown option '---help'"},
         ParseCase{"HelpTakesNoValue", {"--help=yes"}, "error: option '--help' takes no value"},
         ParseCase{"VersionTakesNoValue", {"--version="}, "error: option '--version' takes no value"},
+        // --sync.
+        ParseCase{"Sync", {"--sync", "talk", "/1"}, "extract [TALK] [/1] synced"},
+        ParseCase{"SyncTakesNoValue", {"--sync=yes", "talk"}, "error: option '--sync' takes no value"},
         // --output-dir DIR and --output-dir=DIR.
         ParseCase{"OutputDir", {"--output-dir", "out", "talk", "/1"}, "extract [TALK] [/1] into [out]"},
         ParseCase{
@@ -175,7 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
             "EmptyNameIsAmbiguous",
             {"--=x"},
             "error: option '--' is ambiguous; possibilities: '--list' '--json' '--decode' '--output-dir' "
-            "'--format' '--entries' '--quiet' '--help' '--version'"},
+            "'--format' '--entries' '--sync' '--quiet' '--help' '--version'"},
         // --format: every word an archive name.
         ParseCase{"Format", {"-f", "3", "a", "b"}, "extract [] [] format 3 archive [A] archive [B]"},
         ParseCase{"FormatWithASlash", {"--format=/7", "a"}, "extract [] [] format 7 archive [A]"},

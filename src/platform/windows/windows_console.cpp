@@ -54,6 +54,7 @@ WindowsConsole::WindowsConsole()
       diagnostic_(GetStdHandle(STD_ERROR_HANDLE)),
       input_console_(is_console(input_)),
       output_console_(is_console(output_)),
+      diagnostic_console_(is_console(diagnostic_)),
       utf8_output_(output_console_) {}
 
 Status WindowsConsole::clear_screen() {

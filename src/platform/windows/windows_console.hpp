@@ -24,6 +24,7 @@ class WindowsConsole final : public Console {
 
   bool input_is_terminal() const override { return input_console_; }
   bool output_is_terminal() const override { return output_console_; }
+  bool diagnostic_is_terminal() const override { return diagnostic_console_; }
   Status clear_screen() override;
   Status write(std::string_view bytes) override;
   Result<LineRead> read_line(std::string_view prompt, std::size_t max_length) override;
@@ -42,6 +43,7 @@ class WindowsConsole final : public Console {
   HANDLE diagnostic_;
   bool input_console_;
   bool output_console_;
+  bool diagnostic_console_;
   Utf8ConsoleOutput utf8_output_;
   std::array<std::byte, 4096> buffer_{};
   std::size_t buffered_ = 0;
