@@ -19,7 +19,7 @@ Listing read_listing(File& archive, const ArchiveDirectory& directory, const Lis
 // The whole listing of the archive the request names, with LF line ends.
 // "velmext: NAME: not found" on the diagnostic channel and status 1 when
 // there is no such archive, "velmext: NAME: no entry N (the archive has C)"
-// and status 1 when --entries chose one it lacks; "velmext: NAME: MESSAGE (address SSSS:OOOO)"
+// and status 1 when --entries chose one it lacks; "velmext: NAME: REASON" (see failure_reason)
 // and status 255 when reading it fails.
 int list_archive(const RunRequest& request, Platform& platform);
 

@@ -15,7 +15,9 @@ constexpr std::array<OptionSpec, 10> options{{
      "show what ARCHIVE holds instead of writing it: a line\n"
      "per entry, with the duration under /N if given;\n"
      "without /N, the format that fits the entries best"},
-    {OptionId::json, '\0', "json", "", "the listing as one JSON document (implies --list)"},
+    {OptionId::json, '\0', "json", "",
+     "the listing as one JSON document (implies --list;\n"
+     "keys in the manual page)"},
     {OptionId::decode, 'd', "decode", "",
      "write each Creative Voice File entry as the sound it\n"
      "holds, in the format its blocks state"},

@@ -24,8 +24,8 @@ struct RunRequest {
   std::optional<std::string> output_dir;  // --output-dir: outputs go there, not next to the archive
   bool decode = false;                    // --decode: Creative Voice File entries as the sound they hold
   bool sync = false;                      // --sync: each output on the disk before it takes its name
-  bool quiet = false;                     // --quiet: nothing on standard output, nothing asked
-  bool json = false;                      // --json: the listing as one JSON document
+  bool quiet = false;  // --quiet: nothing on standard output, nothing asked; every failure on standard error
+  bool json = false;   // --json: the listing as one JSON document
   std::optional<OptionCode> format;       // --format: the run's format, over any option word
   std::optional<EntrySelection> entries;  // --entries: only these entries are written or listed
 };

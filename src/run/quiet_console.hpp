@@ -18,6 +18,7 @@ class QuietConsole final : public Console {
   bool input_is_terminal() const override { return console_.input_is_terminal(); }
   bool output_is_terminal() const override { return console_.output_is_terminal(); }
   bool diagnostic_is_terminal() const override { return console_.diagnostic_is_terminal(); }
+  bool diagnostics_join_output() const override { return console_.diagnostics_join_output(); }
   Status clear_screen() override { return ErrorKind::none; }
   Status write(std::string_view /*bytes*/) override { return ErrorKind::none; }
   // Never called: a command line that leaves something to ask is refused.

@@ -220,7 +220,8 @@ TEST(TypedName, IsFoundInADirectoryThatCannotBeListed) {
   const Outcome run = user.run({"--list", "x/talk"});
   EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_NE(run.out.find("X/TALK_2.wav"), std::string::npos) << run.out;
+  // The directory as it is on disk, the file's own name in capitals.
+  EXPECT_NE(run.out.find("x/TALK_2.wav"), std::string::npos) << run.out;
 }
 
 TEST(TypedName, IsFoundAsTypedWhenTheFormatMakesEveryWordAnArchive) {
@@ -233,7 +234,7 @@ TEST(TypedName, IsFoundAsTypedWhenTheFormatMakesEveryWordAnArchive) {
   chmod((dir / "x").c_str(), geteuid() == 0 ? 0711 : 0311);
   const Outcome listed = user.run({"-l", "-f1", "x/talk"});
   EXPECT_EQ(listed.exit_status, 0) << listed.err;
-  EXPECT_NE(listed.out.find("X/TALK_2.wav"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("x/TALK_2.wav"), std::string::npos) << listed.out;
   // Outputs go where the user may write.
   fs::create_directory(dir / "out");
   chmod((dir / "out").c_str(), 0777);

@@ -187,9 +187,12 @@ TEST(Quiet, AtATerminalShowsNothingAndWaitsForNoKey) {
   dir.write("talk", three_entries);
   std::filesystem::create_directory(dir / "TALK_2.wav");
   PtySession tool({"-q", "talk", "/1"}, dir.path());
-  // Without a key pressed the run ends on its own, after its failure.
+  // Without a key pressed the run ends on its own, after its failure, of
+  // which only the diagnostic line on standard error tells.
   EXPECT_EQ(tool.wait_exit(), 255);
-  EXPECT_EQ(tool.output(), "");
+  EXPECT_EQ(tool.output().rfind("velmext: ", 0), 0U) << tool.output();
+  EXPECT_EQ(tool.output().find('\n'), tool.output().size() - 1) << tool.output();
+  EXPECT_EQ(tool.output().find("Hit any key"), std::string::npos);
   EXPECT_TRUE(tool.terminal_restored());
   EXPECT_TRUE(dir.exists("TALK_1.wav"));
 }
