@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/name_matching.hpp"
+#include "platform/windows/file_system_case.hpp"
 #include "platform/windows/unique_handle.hpp"
 #include "platform/windows/wide_text.hpp"
 #include "platform/windows/win32_error_map.hpp"
@@ -61,10 +62,14 @@ Status check_name(std::string_view name) {
 Result<bool> WindowsFileSystem::exists_matching(std::string_view pattern) {
   if (const Status s = check_name(pattern); s != ErrorKind::none) return s;
   const PathParts parts = split_path(pattern);
+  // The name as CreateFileW would take it; "..." is the directory itself.
+  const std::string_view wanted = without_trailing_dots_and_blanks(parts.last);
+  if (wanted.empty() && !parts.last.empty()) return false;
   const auto listing = win32_path(std::string(parts.directory) + "*");
   if (!listing) return ErrorKind::bad_file_name;
-  // The tool's own matcher over the long names: the system's patterns
-  // would also match the short 8.3 names ("*.wav" finding "x.wavx").
+  // The tool's own matcher over the long names, comparing letters as the
+  // file system does: the system's patterns would also match the short 8.3
+  // names ("*.wav" finding "x.wavx").
   WIN32_FIND_DATAW found{};
   const FindHandle find = find_first(*listing, found);
   if (!find) {
@@ -77,7 +82,9 @@ Result<bool> WindowsFileSystem::exists_matching(std::string_view pattern) {
   }
   do {
     if ((found.dwFileAttributes & never_counted) != 0) continue;
-    if (wildcard_match(parts.last, to_utf8(found.cFileName))) return true;
+    const std::string name = to_utf8(found.cFileName);
+    if (!opens_by_own_name(name)) continue;
+    if (windows_name_matches(wanted, name, same_letter_in_file_names)) return true;
   } while (FindNextFileW(find.get(), &found));
   if (GetLastError() != ERROR_NO_MORE_FILES) return last_error(FileOperation::lookup);
   return false;
