@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "platform/line_editor.hpp"
-#include "run/answer_rules.hpp"
+#include "run/dialogue.hpp"
 
 namespace {
 

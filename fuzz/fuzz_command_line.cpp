@@ -12,8 +12,9 @@
 #include <variant>
 #include <vector>
 
-#include "run/command_line.hpp"
-#include "run/invocation.hpp"
+#include "joined_arguments.hpp"
+#include "run/dos_words.hpp"
+#include "run/options.hpp"
 
 namespace {
 
@@ -91,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const velmext::CommandWords words = velmext::words_from_arguments(arguments);
   check_words(words, size);
   if (bytes.find(' ') == std::string_view::npos) {
-    const velmext::CommandWords joined = velmext::split_command_tail(velmext::join_arguments(arguments));
+    const velmext::CommandWords joined =
+        velmext::split_command_tail(velmext::testing::join_arguments(arguments));
     if (!same(joined, words)) std::abort();
   }
   check_invocation(arguments, words, size);

@@ -15,9 +15,7 @@
 #include "archive_model.hpp"
 #include "decode/voc_decoder.hpp"
 #include "memory_platform.hpp"
-#include "run/command_entry.hpp"
-#include "run/run_extraction.hpp"
-#include "voc_output.hpp"
+#include "platform/tool_entry.hpp"
 #include "voc_writer.hpp"
 
 using namespace velmext::testing;
@@ -91,7 +89,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   files.add("A", archive);
   ScriptedConsole console;
   velmext::Platform platform{console, files};
-  if (velmext::run_extraction("a /1", platform) != 0) std::abort();
+  const std::vector<std::string_view> words{"a", "/1"};
+  if (velmext::run_command_line(words, platform) != 0) std::abort();
   if (files.archive_written() || files.open_files() != 0) std::abort();
   if (files.files().at("A") != archive) std::abort();
   const int written = count > 0 ? count : 0;

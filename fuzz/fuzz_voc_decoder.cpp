@@ -46,6 +46,20 @@ std::uint64_t most_data(const std::vector<std::byte>& entry) {
   return 2 * payload + silence_frames * 255 * 2;
 }
 
+// How many entry bytes the segment reads from its offset.
+std::uint64_t source_size(const Segment& segment) {
+  switch (segment.kind) {
+    case SegmentKind::copy:
+      return segment.size;
+    case SegmentKind::fill:
+      return 0;
+    case SegmentKind::a_law:
+    case SegmentKind::mu_law:
+      return segment.size / 2;
+  }
+  return 0;
+}
+
 bool same(const VocSummary& a, const VocSummary& b) {
   return a.status == b.status && a.format == b.format && a.codec == b.codec && a.mixed == b.mixed &&
          a.data_size == b.data_size && a.seconds == b.seconds;
@@ -104,9 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   while (const std::optional<Segment> segment = segments.next()) {
     if (segment->size == 0) std::abort();
     if (segment->kind != SegmentKind::fill) {
-      if (segment->offset < read_up_to || segment->offset + segment->source_size() > entry.size())
+      if (segment->offset < read_up_to || segment->offset + source_size(*segment) > entry.size())
         std::abort();
-      read_up_to = segment->offset + segment->source_size();
+      read_up_to = segment->offset + source_size(*segment);
     }
     if ((segment->kind == SegmentKind::a_law || segment->kind == SegmentKind::mu_law) &&
         segment->size % 2 != 0) {

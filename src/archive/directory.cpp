@@ -1,6 +1,7 @@
 #include "archive/directory.hpp"
 
 #include "platform/file.hpp"
+#include "wave/little_endian.hpp"
 
 namespace velmext {
 
@@ -9,23 +10,27 @@ namespace {
 constexpr std::size_t entry_offset_field = 16;
 constexpr std::size_t entry_length_field = 20;
 
-std::uint32_t u24_at(const DirectoryRecord& record, std::size_t at) {
-  return std::to_integer<std::uint32_t>(record.bytes[at]) |
-         std::to_integer<std::uint32_t>(record.bytes[at + 1]) << 8U |
-         std::to_integer<std::uint32_t>(record.bytes[at + 2]) << 16U;
-}
-
 }  // namespace
 
 ArchiveEntry decode_directory_record(const DirectoryRecord& record) {
-  const std::uint32_t start = u24_at(record, entry_offset_field);
-  return {start, start + u24_at(record, entry_length_field)};
+  const std::uint32_t start = little_endian::read_u24(record.bytes, entry_offset_field);
+  return {start, start + little_endian::read_u24(record.bytes, entry_length_field)};
 }
 
 Result<std::int16_t> read_entry_count(File& archive) {
   std::array<std::byte, 1> count{};
   if (const Status s = archive.read_at(entry_count_offset, count); s != ErrorKind::none) return s;
   return static_cast<std::int16_t>(std::to_integer<int>(count[0]) - 1);
+}
+
+ArchiveDirectory::ArchiveDirectory(File& archive, DirectorySites sites)
+    : archive_(archive), sites_(sites), entry_count_(take(read_entry_count(archive), sites.count)) {}
+
+DirectoryRecord ArchiveDirectory::record(int number) const {
+  DirectoryRecord record;
+  const auto offset = directory_start + static_cast<std::uint32_t>(number - 1) * directory_record_size;
+  ensure(archive_.read_at(offset, record.bytes), sites_.record);
+  return record;
 }
 
 }  // namespace velmext

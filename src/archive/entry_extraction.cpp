@@ -8,22 +8,13 @@
 
 #include "archive/archive_sites.hpp"
 #include "archive/decoded_entry.hpp"
-#include "archive/output_name.hpp"
-#include "archive/voc_probe.hpp"
-#include "platform/console.hpp"
+#include "decode/voc_format.hpp"
 #include "wave/wave_header.hpp"
 
 namespace velmext {
 
 namespace {
 
-static_assert(voc_signature.size() == 19);
-
-DirectoryRecord read_record(File& archive, std::uint32_t offset) {
-  DirectoryRecord record;
-  ensure(archive.read_at(offset, record.bytes), sites::read_record);
-  return record;
-}
 
 // Writes the entry as the sound it holds when its blocks can be decoded;
 // false leaves the output untouched, to be written as stored.
@@ -42,9 +33,9 @@ bool write_if_decodable(File& output, File& archive, const ArchiveEntry& entry) 
 
 }  // namespace
 
-std::uint32_t data_start_of(const ArchiveEntry& entry, std::span<const std::byte, 19> first_bytes) {
+std::uint32_t data_start_of(const ArchiveEntry& entry, std::span<const std::byte, voc_signature_size> first_bytes) {
   return starts_with_voc_signature(first_bytes)
-             ? entry.start + static_cast<std::uint32_t>(voc_signature.size())
+             ? entry.start + std::uint32_t{voc_signature_size}
              : entry.start;
 }
 
@@ -52,16 +43,11 @@ std::uint32_t data_size_of(const ArchiveEntry& entry, std::uint32_t data_start) 
   return entry.end > data_start ? entry.end - data_start : 0;
 }
 
-void extract_entry(const EntrySource& source, int entry_number, std::uint32_t record_offset,
-                   Platform& platform) {
+void extract_entry(const EntrySource& source, const ArchiveEntry& entry, std::string_view output_name,
+                   FileSystem& files) {
   File& archive = source.archive;
-  const ArchiveEntry entry = decode_directory_record(read_record(archive, record_offset));
-  const std::string output_name = make_output_name(source.output_stem, entry_number);
-  ensure(write_line(platform.console, "Writing " + as_shown(platform.console, output_name) + "..."),
-         sites::announce_output);
-
-  const auto output = take(platform.files.open_output(output_name), sites::open_output);
-  std::array<std::byte, voc_signature.size()> first_bytes{};
+  const auto output = take(files.open_output(output_name), sites::open_output);
+  std::array<std::byte, voc_signature_size> first_bytes{};
   ensure(archive.read_at(entry.start, first_bytes), sites::read_signature);
   const std::uint32_t data_start = data_start_of(entry, first_bytes);
   if (source.decode && starts_with_voc_signature(first_bytes) && write_if_decodable(*output, archive, entry))

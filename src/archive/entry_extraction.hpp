@@ -7,30 +7,30 @@
 #include <string_view>
 
 #include "archive/directory.hpp"
+#include "decode/voc_format.hpp"
 #include "platform/file.hpp"
-#include "platform/platform.hpp"
 #include "wave/sample_format.hpp"
 
 namespace velmext {
 
-// What every entry of a run is extracted from and named after.
+// What every entry of a run is extracted from.
 struct EntrySource {
   File& archive;
-  std::string_view output_stem;  // the output of entry k is named output_stem + "_k.wav"
-  OptionCode option_code;        // the format every header of a raw entry states
-  bool decode = false;           // Creative Voice File entries become the sound they hold
+  OptionCode option_code;  // the format every header of a raw entry states
+  bool decode = false;     // Creative Voice File entries become the sound they hold
 };
 
-// Where an entry's samples begin: behind the 19-byte Creative Voice File
+// Where an entry's samples begin: behind the Creative Voice File
 // signature when the entry starts with it.
-std::uint32_t data_start_of(const ArchiveEntry& entry, std::span<const std::byte, 19> first_bytes);
+std::uint32_t data_start_of(const ArchiveEntry& entry,
+                            std::span<const std::byte, voc_signature_size> first_bytes);
 
 // Bytes copied behind the header; none when the signature reaches past the end.
 std::uint32_t data_size_of(const ArchiveEntry& entry, std::uint32_t data_start);
 
-// Writes entry `entry_number`, whose record lies at `record_offset`, as one
-// .wav file, announced by one console line. Throws Failure.
-void extract_entry(const EntrySource& source, int entry_number, std::uint32_t record_offset,
-                   Platform& platform);
+// Writes `entry` as the .wav file `output_name`, opened through `files`.
+// Throws Failure.
+void extract_entry(const EntrySource& source, const ArchiveEntry& entry, std::string_view output_name,
+                   FileSystem& files);
 
 }  // namespace velmext

@@ -20,19 +20,6 @@ void expand(std::span<const std::byte> entry, const ExpansionTable& table, std::
 
 }  // namespace
 
-std::uint64_t Segment::source_size() const {
-  switch (kind) {
-    case SegmentKind::copy:
-      return size;
-    case SegmentKind::fill:
-      return 0;
-    case SegmentKind::a_law:
-    case SegmentKind::mu_law:
-      return size / 2;
-  }
-  return 0;
-}
-
 void render_segment(std::span<const std::byte> entry, const Segment& segment, std::uint64_t skip,
                     std::span<std::byte> out) {
   switch (segment.kind) {

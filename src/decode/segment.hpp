@@ -21,9 +21,6 @@ struct Segment {
   std::byte fill{0};
   std::uint64_t offset = 0;  // in the entry; not used by fill
   std::uint64_t size = 0;    // bytes the segment adds to the output
-
-  // How many entry bytes it reads from `offset`.
-  std::uint64_t source_size() const;
 };
 
 // Writes the output bytes [skip, skip + out.size()) of `segment` into `out`:

@@ -7,14 +7,27 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string_view>
 
 #include "decode/segment.hpp"
-#include "decode/voc_codec.hpp"
-#include "decode/voc_status.hpp"
-#include "decode/voc_walk.hpp"
+#include "decode/voc_format.hpp"
 #include "wave/wave_format.hpp"
 
 namespace velmext {
+
+// Whether a Creative Voice File entry can be written decoded, and if not why.
+enum class VocStatus : std::uint8_t {
+  decoded,            // the sound is known: format, size and segments
+  damaged_header,     // no signature, no 0x1A behind it, or a first block outside the entry
+  no_sound,           // no block states a format
+  unsupported_codec,  // a sound block names a codec that is not decoded here
+  bad_format,         // a sound block with no channels, a rate of 0, a sample width its codec
+                      // does not have, a stereo mode other than 0 or 1, or a byte rate past 32 bits
+  too_long,           // the sound would not fit the 32-bit sizes of a WAV file
+};
+
+// A few words for listings: "decoded", "damaged header", ...
+std::string_view voc_status_name(VocStatus status);
 
 struct VocSummary {
   VocStatus status = VocStatus::damaged_header;
@@ -31,10 +44,51 @@ struct VocSummary {
   std::uint64_t data_size = 0;
   // How long the sound lasts, each part at its own format's rate.
   double seconds = 0;
+  // Where the blocks begin, for the segments. Set when decoded.
+  std::size_t first_block = 0;
 };
 
-// Reads the whole entry, which starts with the 19-byte signature.
+// Reads the whole entry, which starts with the signature.
 VocSummary summarize_voc(std::span<const std::byte> entry);
+
+// One step of the walk over an entry's blocks: a block that states a format
+// or adds sound.
+struct VocStep {
+  VocStatus fault = VocStatus::decoded;  // anything else ends the walk: the sound cannot be decoded
+  bool states_format = false;            // a sound block, or silence ahead of any format
+  WaveFormat format{};                   // what the segment's bytes are, as written
+  std::uint16_t codec = 0;
+  Segment segment{};  // size 0 when the block adds no sound
+};
+
+// Turns the blocks into steps of sound, keeping the format in force from
+// block to block. Used twice per entry: once to size the sound, once to
+// hand out its segments.
+class VocWalker {
+ public:
+  VocWalker(std::span<const std::byte> entry, std::size_t first_block) : blocks_(entry, first_block) {}
+
+  // The step of the next block that states a format or adds sound; blocks
+  // that do neither (markers, text, repeats, unknown types) are passed over,
+  // so a repeated part is there once.
+  std::optional<VocStep> next();
+
+ private:
+  struct InForce {
+    WaveFormat format;
+    VocCodec codec;
+  };
+
+  std::optional<VocStep> step(const VocBlock& block);
+  VocStep sound(const VocSoundHeader& header);
+  std::optional<VocStep> silence(const VocBlock& block);
+  VocStep samples_in_force(std::span<const std::byte> samples, std::size_t offset) const;
+
+  VocBlockReader blocks_;
+  std::optional<InForce> in_force_;
+  std::optional<VocExtended> extended_;  // ahead of the next type 1 block
+  bool ended_ = false;
+};
 
 // The segments of a decoded entry's data, in order: their sizes add up to
 // the summary's data_size, and each source lies within the entry. None for

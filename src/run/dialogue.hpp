@@ -1,4 +1,5 @@
-// The tool's own console texts, and the prompt-and-answer exchange.
+// The tool's own console texts, and the prompt-and-answer exchange with the
+// rule that makes a typed line an answer.
 #pragma once
 
 #include <array>
@@ -40,6 +41,11 @@ inline constexpr std::string_view archive_prompt = "Enter VELM file to extract f
 inline constexpr std::string_view option_prompt = "Select options for .wav files to extract: ";
 inline constexpr std::string_view hit_any_key = "Hit any key to return to system";
 inline constexpr std::string_view module_name = "VELMEXT";
+
+// How a typed line becomes an answer: leading white space skipped, a quoted
+// answer kept as typed, an unquoted one cut at a comma and trimmed. The
+// answer, or nothing when the line holds more than one answer.
+std::optional<std::string> parse_answer(std::string_view line);
 
 // Writes one line; a failure ends the run.
 void say(Console& console, std::string_view line);

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "archive/directory.hpp"
 #include "archive/output_name.hpp"
-#include "run/archive_opening.hpp"
-#include "run/run_extraction.hpp"
+#include "run/extraction_dialogue.hpp"
 #include "run/run_sites.hpp"
 #include "run/usage.hpp"
 
@@ -23,15 +23,14 @@ void report(Console& console, std::string_view archive_name, std::string_view wh
 }  // namespace
 
 Listing read_listing(File& archive, const ListingContext& context) {
-  const int count = std::max<int>(take(read_entry_count(archive), sites::list_entry_count), 0);
+  const ArchiveDirectory directory(archive, {sites::list_entry_count, sites::list_record});
   Listing listing;
   std::vector<std::byte> head;
   std::vector<std::byte> samples;
-  std::uint32_t record_offset = directory_start;
-  for (int k = 1; k <= count; ++k, record_offset += directory_record_size) {
+  directory.for_each_record([&](int number, const DirectoryRecord& record) {
     EntryBytes entry;
-    entry.number = k;
-    ensure(archive.read_at(record_offset, entry.record.bytes), sites::list_record);
+    entry.number = number;
+    entry.record = record;
     const ArchiveEntry range = decode_directory_record(entry.record);
     head.resize(entry_head_size(range));
     ensure(archive.read_at(range.start, head), sites::list_entry_head);
@@ -51,7 +50,7 @@ Listing read_listing(File& archive, const ListingContext& context) {
       entry.samples = samples;
     }
     listing.rows.push_back(describe_entry(entry, context));
-  }
+  });
   listing.summary = summarize(listing.rows, context.archive_size, !context.option_code);
   return listing;
 }

@@ -4,8 +4,8 @@
 
 #include "platform/file.hpp"
 #include "platform/platform.hpp"
-#include "run/invocation.hpp"
 #include "run/listing_rows.hpp"
+#include "run/options.hpp"
 
 namespace velmext {
 

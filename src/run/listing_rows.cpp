@@ -6,7 +6,6 @@
 
 #include "archive/entry_extraction.hpp"
 #include "archive/output_name.hpp"
-#include "decode/voc_codec.hpp"
 #include "wave/wave_header.hpp"
 
 namespace velmext {
@@ -89,7 +88,7 @@ void describe_decoding(ListingRow& row, std::span<const std::byte> whole, const 
     // No sound block comes first (silence does, say), yet the sound has a
     // format: the one the decoder writes, with its codec's stored width.
     row.kind = EntryKind::voc;
-    row.voc_format = {summary.format.rate, decodable_voc_codec(summary.codec)->stored_bits,
+    row.voc_format = {summary.format.rate, find_voc_codec(summary.codec)->stored_bits,
                       summary.format.channels, summary.codec};
   }
   row.milliseconds = static_cast<std::uint64_t>(std::llround(summary.seconds * 1000.0));
@@ -111,7 +110,7 @@ std::string decoding_note(const ListingRow& row) {
 
 std::size_t entry_head_size(const ArchiveEntry& entry) {
   const std::size_t length = entry.end - entry.start;
-  return std::max(voc_signature.size(), std::min(length, voc_probe_size));
+  return std::max(voc_signature_size, std::min(length, voc_probe_size));
 }
 
 ListingRow describe_entry(const EntryBytes& entry, const ListingContext& context) {
@@ -124,7 +123,7 @@ ListingRow describe_entry(const EntryBytes& entry, const ListingContext& context
   row.past_end = bytes_past(range, context.archive_size);
   row.record_name = record_name_of(entry.record);
 
-  std::array<std::byte, voc_signature.size()> first_bytes{};
+  std::array<std::byte, voc_signature_size> first_bytes{};
   std::copy_n(entry.head.begin(), std::min(entry.head.size(), first_bytes.size()), first_bytes.begin());
   row.data_size = data_size_of(range, data_start_of(range, first_bytes));
   if (starts_with_voc_signature(first_bytes)) {

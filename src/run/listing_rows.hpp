@@ -17,7 +17,6 @@
 #include "analysis/format_scores.hpp"
 #include "analysis/suggestion.hpp"
 #include "archive/directory.hpp"
-#include "archive/voc_probe.hpp"
 #include "decode/voc_decoder.hpp"
 #include "wave/sample_format.hpp"
 

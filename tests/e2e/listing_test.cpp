@@ -14,7 +14,7 @@
 #include "case_name.hpp"
 #include "process.hpp"
 #include "temp_dir.hpp"
-#include "voc_bytes.hpp"
+#include "voc_writer.hpp"
 
 namespace velmext::testing {
 namespace {
@@ -52,9 +52,9 @@ struct MixedArchive {
   MixedArchive() {
     const std::vector<std::string> entries{
         pattern_bytes(22050, 1),
-        voc_header() + voc_sound(131, 0, pattern_bytes(800, 2)),
-        voc_header() + voc_extended(65536 - 5805, 0, 1) + voc_sound(0, 0, pattern_bytes(400, 3)),
-        voc_header() + voc_typed_sound(44100, 16, 2, 4, pattern_bytes(1000, 4)),
+        VocWriter().sound(131, 0, pattern_bytes(800, 2)).bytes(),
+        VocWriter().extended(65536 - 5805, 0, 1).sound(0, 0, pattern_bytes(400, 3)).bytes(),
+        VocWriter().new_sound(44100, 16, 2, 4, pattern_bytes(1000, 4)).bytes(),
         "Creative Voice File\x1b"s + pattern_bytes(100, 5),
         "",
     };

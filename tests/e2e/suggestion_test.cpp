@@ -10,7 +10,7 @@
 #include "process.hpp"
 #include "synthetic_voice.hpp"
 #include "temp_dir.hpp"
-#include "voc_bytes.hpp"
+#include "voc_writer.hpp"
 
 namespace velmext::testing {
 namespace {
@@ -49,7 +49,7 @@ std::string mixed_speech_archive() {
       .add_entry(2, spoken_16bit(11025, 2, 210))
       .add_entry(3, spoken_16bit(11025, 3, 140))
       .add_entry(4, encode_8bit(synthetic_voice(odd, 22050)))
-      .add_entry(5, voc_header() + voc_sound(156, 0, std::string(2000, '\x80')) + std::string(1, '\0'))
+      .add_entry(5, VocWriter().sound(156, 0, std::string(2000, '\x80')).terminator().bytes())
       .bytes();
 }
 

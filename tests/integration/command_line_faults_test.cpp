@@ -11,15 +11,15 @@
 #include "faulty_platform.hpp"
 #include "memory_platform.hpp"
 #include "platform/failure.hpp"
-#include "run/command_entry.hpp"
-#include "voc_bytes.hpp"
+#include "platform/tool_entry.hpp"
+#include "voc_writer.hpp"
 
 namespace velmext::testing {
 namespace {
 
 const std::string archive = ArchiveBuilder(3)
                                 .add_entry(1, pattern_bytes(300))
-                                .add_entry(2, voc_header() + voc_sound(131, 0, "voice"))
+                                .add_entry(2, VocWriter().sound(131, 0, "voice").bytes())
                                 .bytes();
 
 struct RunResult {

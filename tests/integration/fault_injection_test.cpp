@@ -14,7 +14,7 @@
 #include "faulty_platform.hpp"
 #include "platform/posix/posix_console.hpp"
 #include "platform/posix/posix_file_system.hpp"
-#include "run/run_extraction.hpp"
+#include "run/extraction_dialogue.hpp"
 #include "temp_dir.hpp"
 #include "voc_writer.hpp"
 
@@ -114,7 +114,7 @@ class FaultInjection : public ::testing::TestWithParam<FaultCase> {
       Platform platform{console, files};
       RunRequest request;
       request.decode = GetParam().decode;
-      result.status = run_extraction(request, platform);
+      result.status = extract_archive(request, platform);
     }
     close(out);
     result.console = read_file(transcript);

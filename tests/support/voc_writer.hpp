@@ -1,13 +1,17 @@
-// Builds Creative Voice File entries block by block for tests, damaged
-// ones included.
+// Creative Voice File entries for tests and fuzzing: built block by block,
+// damaged ones included, and their decoded data read back as a caller of
+// the decoder writes it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "decode/voc_decoder.hpp"
 
 namespace velmext::testing {
 
@@ -47,4 +51,16 @@ std::string le_bytes(std::uint32_t value, int width);
 
 std::span<const std::byte> byte_view(std::string_view bytes);
 
+// The decoded entry's data: each segment rendered in pieces of at most
+// `piece` bytes, so that pieces start inside segments and inside 16-bit
+// samples.
+std::string decoded_data(std::string_view entry, const VocSummary& summary, std::size_t piece = 4096);
+
 }  // namespace velmext::testing
+
+namespace velmext {
+
+// Shows a status by its name in test output.
+void PrintTo(VocStatus status, std::ostream* out);
+
+}  // namespace velmext

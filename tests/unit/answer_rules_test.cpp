@@ -1,8 +1,7 @@
-#include "run/answer_rules.hpp"
-
 #include <gtest/gtest.h>
 
 #include "case_name.hpp"
+#include "run/dialogue.hpp"
 
 namespace velmext {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "case_name.hpp"
-#include "voc_bytes.hpp"
+#include "voc_writer.hpp"
 
 namespace velmext {
 namespace {
@@ -79,12 +79,14 @@ TEST_P(DescribeEntry, GivesTheRowFacts) {
   }
 }
 
-const std::string voc_8000 = voc_header() + voc_sound(131, 0, "samples");
+const std::string voc_8000 = VocWriter().sound(131, 0, "samples").bytes();
 // Silence of 8000 frames and nothing else: 8-bit mono at the silence's rate.
-const std::string silence_only = voc_header() + testing::voc_block(3, "\x3f\x1f\x83");
-const std::string continuation_first = voc_header() + testing::voc_block(2, "abc") + voc_sound(131, 0, "ab");
-const std::string adpcm = voc_header() + voc_sound(131, 1, "ab");
-const std::string adpcm_behind_pcm = voc_header() + voc_sound(131, 0, "ab") + voc_sound(131, 2, "ab");
+const std::string silence_only = VocWriter().block(3, "\x3f\x1f\x83").bytes();
+const std::string continuation_first = VocWriter().block(2, "abc").sound(131, 0, "ab").bytes();
+const std::string adpcm = VocWriter().sound(131, 1, "ab").bytes();
+const std::string adpcm_behind_pcm = VocWriter().sound(131, 0, "ab").sound(131, 2, "ab").bytes();
+// An extended block's mode is 0 (mono) or 1 (stereo); 2 is no format at all.
+const std::string extended_mode_2 = VocWriter().extended(59731, 0, 2).sound(0, 0, "ab").bytes();
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, DescribeEntry,
@@ -99,8 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
         // What kind it is.
         RowCase{"Voc", 100, static_cast<std::uint32_t>(voc_8000.size()), voc_8000, "", 0, 0,
                 static_cast<std::uint32_t>(voc_8000.size() - 19), "voc 8000Hz 8bit 1ch pcm", "-", ""},
-        RowCase{"VocStereoTyped", 100, 100, voc_header() + voc_typed_sound(44100, 16, 2, 4, "x"), "", 0, 0,
-                81, "voc 44100Hz 16bit 2ch pcm16", "-", ""},
+        RowCase{"VocStereoTyped", 100, 100, VocWriter().new_sound(44100, 16, 2, 4, "x").bytes(), "", 0, 0, 81,
+                "voc 44100Hz 16bit 2ch pcm16", "-", ""},
         RowCase{"VocWithADamagedHeader", 100, 100, "Creative Voice File\x1b", "", 0, 0, 81,
                 "voc? (damaged header)", "-", ""},
         RowCase{"SignatureOnly", 100, 19, "Creative Voice File", "", 0, 0, 0, "voc? (damaged header)", "-",
@@ -124,6 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"VocOfAdpcmBehindPcm", 100, static_cast<std::uint32_t>(adpcm_behind_pcm.size()),
                 adpcm_behind_pcm, "", '4', 0, static_cast<std::uint32_t>(adpcm_behind_pcm.size() - 19),
                 "voc 8000Hz 8bit 1ch pcm (unsupported codec adpcm3)", "-", "-"},
+        RowCase{"VocWithAnExtendedModeNeitherMonoNorStereo", 100,
+                static_cast<std::uint32_t>(extended_mode_2.size()), extended_mode_2, "", 0, 0,
+                static_cast<std::uint32_t>(extended_mode_2.size() - 19), "voc? (bad format)", "-", ""},
         RowCase{"OtherCaseIsRaw", 100, 40, "creative voice file\x1a", "", 0, 0, 40, "raw", "-", ""},
         // The record's name.
         RowCase{"Name", 100, 1, "", "HELLO", 0, 0, 1, "raw", "HELLO", ""},

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "case_name.hpp"
-#include "voc_output.hpp"
 #include "voc_writer.hpp"
 
 namespace velmext {
@@ -295,18 +294,6 @@ INSTANTIATE_TEST_SUITE_P(
                      1.5},
         DurationCase{"NothingDecoded", VocWriter().sound(tc_8000, 1, times(8000, 'a')).bytes(), 0.0}),
     testing::CaseName{});
-
-TEST(VocCodecNames, NameEveryCreativeCodec) {
-  EXPECT_EQ(voc_codec_name(0), "8-bit unsigned PCM");
-  EXPECT_EQ(voc_codec_name(1), "Creative 4-bit ADPCM");
-  EXPECT_EQ(voc_codec_name(2), "Creative 3-bit ADPCM");
-  EXPECT_EQ(voc_codec_name(3), "Creative 2-bit ADPCM");
-  EXPECT_EQ(voc_codec_name(4), "16-bit signed PCM");
-  EXPECT_EQ(voc_codec_name(6), "A-law");
-  EXPECT_EQ(voc_codec_name(7), "mu-law");
-  EXPECT_EQ(voc_codec_name(0x200), "Creative 16-bit ADPCM");
-  EXPECT_EQ(voc_codec_name(5), "unknown codec");
-}
 
 }  // namespace
 }  // namespace velmext

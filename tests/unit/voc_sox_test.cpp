@@ -11,7 +11,6 @@
 #include "decode/voc_decoder.hpp"
 #include "sox.hpp"
 #include "temp_dir.hpp"
-#include "voc_output.hpp"
 #include "voc_writer.hpp"
 #include "wave/wave_header.hpp"
 

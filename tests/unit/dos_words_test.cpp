@@ -1,14 +1,16 @@
-#include "run/command_line.hpp"
+#include "run/dos_words.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "case_name.hpp"
+#include "joined_arguments.hpp"
 
 namespace velmext {
 namespace {
 
+using velmext::testing::join_arguments;
 using velmext::testing::PrintTo;
 using namespace std::string_view_literals;
 

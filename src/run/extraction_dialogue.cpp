@@ -1,15 +1,18 @@
-#include "run/run_extraction.hpp"
+#include "run/extraction_dialogue.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "archive/archive_sites.hpp"
+#include "archive/directory.hpp"
 #include "archive/entry_extraction.hpp"
 #include "archive/output_name.hpp"
-#include "run/archive_opening.hpp"
 #include "platform/console.hpp"
-#include "run/command_line.hpp"
 #include "run/dialogue.hpp"
+#include "run/dos_words.hpp"
 #include "run/run_sites.hpp"
 
 namespace velmext {
@@ -62,36 +65,36 @@ int run_steps(RunRequest request, Platform& platform) {
   ensure(console.clear_screen(), sites::clear_screen);
   for (const std::string_view line : banner_lines) say(console, line);
 
-  ExtractionRun run;
-  run.archive_name = std::move(request.words.archive_name);
-  if (run.archive_name.empty()) run.archive_name = ask_archive_name(console);
-  const std::string shown_name = as_shown(console, run.archive_name);
+  std::string archive_name = std::move(request.words.archive_name);
+  if (archive_name.empty()) archive_name = ask_archive_name(console);
+  const std::string shown_name = as_shown(console, archive_name);
 
-  run.archive = open_archive_if_found(platform.files, run.archive_name);
-  if (!run.archive) {
+  const auto archive = open_archive_if_found(platform.files, archive_name);
+  if (!archive) {
     say(console, "File " + shown_name + " not found!");
     return exit_archive_missing;
   }
   if (request.output_dir) {
     ensure(platform.files.find_or_create_directory(*request.output_dir), sites::output_directory);
   }
-  run.output_stem = output_stem(run.archive_name, request.output_dir);
-  run.option_code = check_option_word(request.words.option_word);
-  if (!run.option_code) run.option_code = ask_option(console);
+  const std::string stem = output_stem(archive_name, request.output_dir);
+  std::optional<OptionCode> option_code = check_option_word(request.words.option_word);
+  if (!option_code) option_code = ask_option(console);
 
-  run.entry_count = take(read_entry_count(*run.archive), sites::read_entry_count);
-  run.directory_cursor = directory_start;
+  const ArchiveDirectory directory(*archive, {sites::read_entry_count, sites::read_record});
   say(console, "");
   say(console, "Extracting from " + shown_name);
   say(console, "");
-  for (run.entry_number = 1; run.entry_number <= run.entry_count; ++run.entry_number) {
-    extract_entry({*run.archive, run.output_stem, *run.option_code, request.decode}, run.entry_number,
-                  run.directory_cursor, platform);
-    run.directory_cursor += directory_record_size;
-  }
+  const EntrySource source{*archive, *option_code, request.decode};
+  directory.for_each_record([&](int number, const DirectoryRecord& record) {
+    const ArchiveEntry entry = decode_directory_record(record);
+    const std::string output_name = make_output_name(stem, number);
+    ensure(write_line(console, "Writing " + as_shown(console, output_name) + "..."), sites::announce_output);
+    extract_entry(source, entry, output_name, platform.files);
+  });
   say(console, "");
-  say(console, summary_line(run.entry_count, shown_name));
-  ensure(run.archive->close(), sites::close_archive);
+  say(console, summary_line(directory.entry_count(), shown_name));
+  ensure(archive->close(), sites::close_archive);
   return exit_success;
 }
 
@@ -124,13 +127,12 @@ int end_with_break(Console& console) {
 
 }  // namespace
 
-int run_extraction(std::string_view command_tail, Platform& platform) {
-  RunRequest request;
-  request.words = split_command_tail(command_tail);
-  return run_extraction(std::move(request), platform);
+std::unique_ptr<File> open_archive_if_found(FileSystem& files, std::string_view name) {
+  if (!take(files.exists_matching(name), sites::find_archive)) return nullptr;
+  return take(files.open_archive(name), sites::open_archive);
 }
 
-int run_extraction(RunRequest request, Platform& platform) {
+int extract_archive(RunRequest request, Platform& platform) {
   try {
     try {
       return run_steps(std::move(request), platform);

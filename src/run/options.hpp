@@ -1,5 +1,7 @@
-// The long options in front of the words, and what the command line asks
-// the tool to do.
+// The command line's options: the long options in front of the words, and
+// what the command line asks the tool to do. run_command_line (declared
+// beside the platform interfaces, whose entry points call it) is defined
+// with them: help, version, a listing or a run, as the options decide.
 #pragma once
 
 #include <optional>
@@ -8,7 +10,7 @@
 #include <string_view>
 #include <variant>
 
-#include "run/command_line.hpp"
+#include "run/dos_words.hpp"
 
 namespace velmext {
 

@@ -1,4 +1,4 @@
-#include "run/command_line.hpp"
+#include "run/dos_words.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -63,15 +63,6 @@ CommandWords words_from_arguments(std::span<const std::string_view> arguments) {
 std::optional<OptionCode> check_option_word(std::string_view word) {
   if (word.size() != 2) return std::nullopt;
   return OptionCode::from_char(word[1]);
-}
-
-std::string join_arguments(std::span<const std::string_view> arguments) {
-  std::string tail;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    if (i > 0) tail += ' ';
-    tail += arguments[i];
-  }
-  return tail;
 }
 
 }  // namespace velmext

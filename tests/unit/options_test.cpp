@@ -1,4 +1,4 @@
-#include "run/invocation.hpp"
+#include "run/options.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// The two words a command line can carry: the archive name and an option
-// word such as /3.
+// The DOS words: the two words a command line can carry, the archive name
+// and an option word such as /3.
 #pragma once
 
 #include <optional>
@@ -30,13 +30,11 @@ CommandWords split_command_tail(std::string_view tail);
 // argument left empty is skipped. The first argument is the first word; the
 // second and any further ones make up the second word. Letters a-z in
 // capitals; a NUL byte ends the command line. For arguments without blanks,
-// exactly the words split_command_tail(join_arguments(arguments)) gives.
+// exactly the words split_command_tail gives for the arguments joined with
+// single blanks.
 CommandWords words_from_arguments(std::span<const std::string_view> arguments);
 
 // The option code in the second byte of a two-byte word, if any.
 std::optional<OptionCode> check_option_word(std::string_view word);
-
-// The command tail of a program given its arguments one by one.
-std::string join_arguments(std::span<const std::string_view> arguments);
 
 }  // namespace velmext

@@ -1,0 +1,28 @@
+// The extraction dialogue: one whole run of the tool over an archive, from
+// the banner to the exit status.
+#pragma once
+
+#include <memory>
+#include <string_view>
+
+#include "platform/file.hpp"
+#include "platform/platform.hpp"
+#include "platform/tool_entry.hpp"
+#include "run/options.hpp"
+
+namespace velmext {
+
+inline constexpr int exit_success = 0;
+inline constexpr int exit_archive_missing = 1;
+inline constexpr int exit_usage_error = 2;
+
+// Finds and opens the archive a command line or an answer names, the same
+// way for a run and for a listing: nothing when no plain file matches the
+// name. Throws Failure.
+std::unique_ptr<File> open_archive_if_found(FileSystem& files, std::string_view name);
+
+// The run a command line asks for: asks what the words leave out, writes
+// every entry and reports a failure once.
+int extract_archive(RunRequest request, Platform& platform);
+
+}  // namespace velmext
