@@ -131,6 +131,45 @@ TEST(Utf8Text, WellFormedOrNot) {
   EXPECT_FALSE(is_utf8("t\x84lk"));  // and in code page 850
 }
 
+struct AnswerCase {
+  const char* name;
+  std::string answer;
+  unsigned console_input;  // 0: no console
+  unsigned ansi;
+  std::optional<unsigned> code_page;
+};
+
+class PipedAnswer : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(PipedAnswer, IsReadInACodePageOnlyWhenItIsNoUtf8) {
+  EXPECT_EQ(answer_code_page(GetParam().answer, GetParam().console_input, GetParam().ansi),
+            GetParam().code_page);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodePages, PipedAnswer,
+    ::testing::Values(AnswerCase{"Utf8StaysUtf8", "t\xC3\xA4lk", 850, 1252, std::nullopt},
+                      AnswerCase{"AsciiStaysAsItIs", "talk", 850, 1252, std::nullopt},
+                      AnswerCase{"OtherBytesInTheConsolesCodePage", "t\x84lk", 850, 1252, 850U},
+                      AnswerCase{"WithoutAConsoleInTheAnsiCodePage", "t\xE4lk", 0, 1252, 1252U},
+                      AnswerCase{"AUtf8ConsoleTakesTheBytesAsTheyAre", "t\xE4lk", 65001, 1252, std::nullopt},
+                      AnswerCase{"AUtf8SystemTakesTheBytesAsTheyAre", "t\xE4lk", 0, 65001, std::nullopt}),
+    velmext::testing::CaseName{});
+
+TEST(CompleteUtf8, LeavesOutOnlyACharacterCutAtTheEnd) {
+  EXPECT_EQ(complete_utf8_length(""), 0U);
+  EXPECT_EQ(complete_utf8_length("talk"), 4U);
+  EXPECT_EQ(complete_utf8_length("t\xC3\xA4"), 3U);
+  EXPECT_EQ(complete_utf8_length("t\xC3"), 1U);
+  EXPECT_EQ(complete_utf8_length("t\xE2\x82"), 1U);
+  EXPECT_EQ(complete_utf8_length("t\xE2\x82\xAC"), 4U);
+  EXPECT_EQ(complete_utf8_length("t\xF0\x9F\x98"), 1U);
+  EXPECT_EQ(complete_utf8_length("t\xF0\x9F\x98\x80"), 5U);
+  // Bytes that can never become UTF-8 are not held back.
+  EXPECT_EQ(complete_utf8_length("t\x80"), 2U);
+  EXPECT_EQ(complete_utf8_length("\x80\x80\x80\x80"), 4U);
+}
+
 TEST(DriveLetter, OnlyALetterAndAColonAtTheStart) {
   EXPECT_EQ(drive_letter_of("q:talk"), 'Q');
   EXPECT_EQ(drive_letter_of("C:\\talk"), 'C');

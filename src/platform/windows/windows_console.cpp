@@ -4,7 +4,9 @@
 #include <climits>
 #include <span>
 
+#include "platform/windows/wide_text.hpp"
 #include "platform/windows/win32_error_map.hpp"
+#include "platform/windows/windows_names.hpp"
 
 namespace velmext {
 
@@ -25,6 +27,28 @@ DWORD write_all(HANDLE handle, std::string_view bytes) {
     bytes.remove_prefix(written);
   }
   return ERROR_SUCCESS;
+}
+
+// Text at a console through its wide-character calls, whatever its code
+// page: the console shows every character the tool's UTF-8 holds.
+DWORD write_console(HANDLE handle, std::string_view utf8) {
+  const std::wstring wide = to_wide_replacing(utf8);
+  std::wstring_view rest = wide;
+  while (!rest.empty()) {
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 16 * 1024));
+    DWORD written = 0;
+    if (!WriteConsoleW(handle, rest.data(), chunk, &written, nullptr)) return GetLastError();
+    if (written == 0) return ERROR_WRITE_FAULT;
+    rest.remove_prefix(written);
+  }
+  return ERROR_SUCCESS;
+}
+
+// A piped answer as UTF-8: as it is when it is UTF-8 already, else in the
+// code page of the console, or of the system when there is no console.
+std::string piped_answer_as_utf8(std::string line) {
+  const std::optional<unsigned> code_page = answer_code_page(line, GetConsoleCP(), GetACP());
+  return code_page ? code_page_to_utf8(line, *code_page) : line;
 }
 
 // A pipe's end reads as FALSE with ERROR_BROKEN_PIPE on Windows and as TRUE
@@ -54,7 +78,7 @@ WindowsConsole::WindowsConsole()
       diagnostic_(GetStdHandle(STD_ERROR_HANDLE)),
       input_console_(is_console(input_)),
       output_console_(is_console(output_)),
-      utf8_output_(output_console_) {}
+      diagnostic_console_(is_console(diagnostic_)) {}
 
 Status WindowsConsole::clear_screen() {
   if (!output_console_) return ErrorKind::none;
@@ -72,18 +96,32 @@ Status WindowsConsole::clear_screen() {
 }
 
 Status WindowsConsole::write(std::string_view bytes) {
-  const DWORD error = write_all(output_, bytes);
+  DWORD error = ERROR_SUCCESS;
+  if (output_console_) {
+    // A character cut between two writes is shown once it is whole.
+    unfinished_character_.append(bytes);
+    const std::size_t whole = complete_utf8_length(unfinished_character_);
+    error = write_console(output_, std::string_view(unfinished_character_).substr(0, whole));
+    unfinished_character_.erase(0, whole);
+  } else {
+    error = write_all(output_, bytes);
+  }
   return error == ERROR_SUCCESS ? ErrorKind::none : error_from_win32(error, FileOperation::write);
 }
 
 void WindowsConsole::write_diagnostic(std::string_view bytes) noexcept {
-  (void)write_all(diagnostic_, bytes);
+  try {
+    (void)(diagnostic_console_ ? write_console(diagnostic_, bytes) : write_all(diagnostic_, bytes));
+  } catch (...) {
+    // No memory for the conversion: the bytes as they are.
+    (void)write_all(diagnostic_, bytes);
+  }
 }
 
 Result<LineRead> WindowsConsole::read_line(std::string_view prompt, std::size_t max_length) {
   if (!input_console_) {
     if (const Status s = write(prompt); s != ErrorKind::none) return s;
-    return piped_lines_.read([this] { return next_byte(); }, *this);
+    return piped_lines_.read([this] { return next_byte(); }, *this, piped_answer_as_utf8);
   }
   // Raw before the prompt shows, so that no key typed at it is echoed by
   // the console itself.

@@ -64,6 +64,25 @@ bool is_dot_or_blank(char c) { return c == '.' || c == ' '; }
 
 bool is_utf8(std::string_view text) { return utf16_length(text).has_value(); }
 
+std::optional<unsigned> answer_code_page(std::string_view answer, unsigned console_input, unsigned ansi) {
+  if (is_utf8(answer)) return std::nullopt;
+  const unsigned code_page = console_input != 0 ? console_input : ansi;
+  if (code_page == utf8_code_page) return std::nullopt;
+  return code_page;
+}
+
+std::size_t complete_utf8_length(std::string_view bytes) {
+  // A sequence is at most four bytes long: only the last three can begin
+  // one that is not finished yet.
+  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((byte & 0xC0U) == 0x80U) continue;  // a continuation byte: look further back
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return length > back ? bytes.size() - back : bytes.size();
+  }
+  return bytes.size();
+}
+
 std::string_view without_trailing_dots_and_blanks(std::string_view part) {
   while (!part.empty() && is_dot_or_blank(part.back())) part.remove_suffix(1);
   return part;

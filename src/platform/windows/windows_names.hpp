@@ -43,6 +43,16 @@ using SameLetter = std::function<bool(char32_t, char32_t)>;
 // pattern matches every name.
 bool windows_name_matches(std::string_view pattern, std::string_view name, const SameLetter& same);
 
+// The code page a piped answer is read in: none when the bytes are UTF-8
+// (or the code page is UTF-8 itself), otherwise the console's input code
+// page, or the ANSI code page when there is no console (console_input 0).
+inline constexpr unsigned utf8_code_page = 65001;
+std::optional<unsigned> answer_code_page(std::string_view answer, unsigned console_input, unsigned ansi);
+
+// How many of `bytes` end with no UTF-8 sequence cut short: a tail that
+// begins a sequence the next bytes may finish is left out.
+std::size_t complete_utf8_length(std::string_view bytes);
+
 // The drive letter a name begins with ("Q" for "Q:talk" or "q:\talk").
 std::optional<char> drive_letter_of(std::string_view name);
 
