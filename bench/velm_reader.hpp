@@ -2,6 +2,7 @@
 // benchmark programs (the tool itself reads archives through src/archive).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -9,6 +10,8 @@
 #include <span>
 #include <string>
 #include <vector>
+
+#include "wave/little_endian.hpp"
 
 namespace velmext::bench {
 
@@ -26,10 +29,7 @@ inline std::optional<LoadedArchive> load_archive(const std::string& path) {
   in.read(reinterpret_cast<char*>(a.bytes.data()), static_cast<std::streamsize>(a.bytes.size()));
   if (!in) return std::nullopt;
   if (a.bytes.size() < 32) return a;
-  auto u24 = [&](std::size_t at) {
-    return std::to_integer<std::size_t>(a.bytes[at]) | std::to_integer<std::size_t>(a.bytes[at + 1]) << 8U |
-           std::to_integer<std::size_t>(a.bytes[at + 2]) << 16U;
-  };
+  auto u24 = [&](std::size_t at) { return std::size_t{little_endian::read_u24(a.bytes, at)}; };
   const std::size_t count = std::to_integer<std::size_t>(a.bytes[20]);
   for (std::size_t k = 1; k < count && 32 * k + 32 <= a.bytes.size(); ++k) {
     const std::size_t start = std::min(u24(32 * k + 16), a.bytes.size());

@@ -6,12 +6,17 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "archive_builder.hpp"
+#include "wave/little_endian.hpp"
+
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using Bytes = std::string;
+namespace le = velmext::little_endian;
 constexpr double sample_rate = 22050.0;
 constexpr double pi = 3.14159265358979323846;
 
@@ -24,7 +29,7 @@ Bytes synthesize(double seconds, double (*frequency_at)(double t), double (*leve
     const double t = static_cast<double>(i) / sample_rate;
     phase += 2.0 * pi * frequency_at(t) / sample_rate;
     const double value = 128.0 + 100.0 * level_at(t / seconds) * std::sin(phase);
-    out.push_back(static_cast<std::uint8_t>(std::lround(value)));
+    out.push_back(static_cast<char>(static_cast<std::uint8_t>(std::lround(value))));
   }
   return out;
 }
@@ -45,28 +50,27 @@ Bytes chime() {
       0.6, [](double) { return 1318.5; }, decay);
   const Bytes low = synthesize(
       0.6, [](double) { return 659.25; }, decay);
-  for (std::size_t i = 0; i < high.size(); ++i) high[i] = static_cast<std::uint8_t>((high[i] + low[i]) / 2);
+  for (std::size_t i = 0; i < high.size(); ++i) {
+    const auto sum =
+        static_cast<unsigned>(static_cast<std::uint8_t>(high[i])) + static_cast<std::uint8_t>(low[i]);
+    high[i] = static_cast<char>(sum / 2);
+  }
   return high;
-}
-
-void put_le(Bytes& bytes, std::size_t at, std::uint32_t value, int width) {
-  for (int i = 0; i < width; ++i)
-    bytes[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 // A Creative Voice File: 26-byte header, one sound-data block, terminator.
 Bytes as_voc(const Bytes& samples) {
-  const std::string signature = "Creative Voice File\x1a";
-  Bytes voc(signature.begin(), signature.end());
+  Bytes voc = "Creative Voice File\x1a";
   voc.resize(26 + 6);
-  put_le(voc, 20, 26, 2);                                            // header size
-  put_le(voc, 22, 0x010A, 2);                                        // version 1.10
-  put_le(voc, 24, static_cast<std::uint32_t>(~0x010A + 0x1234), 2);  // version check
-  voc[26] = 1;                                                       // sound data
-  put_le(voc, 27, static_cast<std::uint32_t>(samples.size() + 2), 3);
-  voc[30] = static_cast<std::uint8_t>(256 - 1000000 / 22050);  // time constant
-  voc[31] = 0;                                                 // 8-bit unsigned PCM
-  voc.insert(voc.end(), samples.begin(), samples.end());
+  const auto fields = std::as_writable_bytes(std::span(voc));
+  le::write_u16(fields, 20, 26);                                            // header size
+  le::write_u16(fields, 22, 0x010A);                                        // version 1.10
+  le::write_u16(fields, 24, static_cast<std::uint16_t>(~0x010A + 0x1234));  // version check
+  voc[26] = 1;                                                              // sound data
+  le::write_u24(fields, 27, static_cast<std::uint32_t>(samples.size() + 2));
+  voc[30] = static_cast<char>(256 - 1000000 / 22050);  // time constant
+  voc[31] = 0;                                         // 8-bit unsigned PCM
+  voc += samples;
   voc.push_back(0);  // terminator
   return voc;
 }
@@ -77,20 +81,13 @@ struct Entry {
 };
 
 Bytes build_archive(const std::vector<Entry>& entries) {
-  Bytes archive(32 * (entries.size() + 1), 0);
-  const std::string title = "velmext demo archive";
-  std::copy(title.begin(), title.begin() + 20, archive.begin());
-  archive[20] = static_cast<std::uint8_t>(entries.size() + 1);
+  velmext::testing::ArchiveBuilder archive(static_cast<int>(entries.size() + 1));
+  archive.set_title("velmext demo archive");
   for (std::size_t k = 1; k <= entries.size(); ++k) {
     const Entry& entry = entries[k - 1];
-    const std::size_t record = 32 * k;
-    const std::string name = entry.name;
-    std::copy(name.begin(), name.end(), archive.begin() + static_cast<std::ptrdiff_t>(record));
-    put_le(archive, record + 16, static_cast<std::uint32_t>(archive.size()), 3);
-    put_le(archive, record + 20, static_cast<std::uint32_t>(entry.bytes.size()), 3);
-    archive.insert(archive.end(), entry.bytes.begin(), entry.bytes.end());
+    archive.set_name(static_cast<int>(k), entry.name).add_entry(static_cast<int>(k), entry.bytes);
   }
-  return archive;
+  return archive.bytes();
 }
 
 }  // namespace
@@ -103,7 +100,7 @@ int main(int argc, char** argv) {
   const Bytes archive = build_archive(
       {{"TONE440", tone()}, {"SWEEP", sweep()}, {"CHIME", chime()}, {"VOCTONE", as_voc(tone())}});
   std::ofstream out(argv[1], std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(archive.data()), static_cast<std::streamsize>(archive.size()));
+  out.write(archive.data(), static_cast<std::streamsize>(archive.size()));
   out.close();
   if (!out) {
     std::fprintf(stderr, "make_demo_archive: cannot write %s\n", argv[1]);

@@ -15,7 +15,7 @@
 #include "archive_model.hpp"
 #include "decode/voc_decoder.hpp"
 #include "memory_platform.hpp"
-#include "platform/tool_entry.hpp"
+#include "run/tool.hpp"
 #include "voc_writer.hpp"
 
 using namespace velmext::testing;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "archive/archive_sites.hpp"
+#include "platform/failure_sites.hpp"
 #include "wave/wave_header.hpp"
 
 namespace velmext {

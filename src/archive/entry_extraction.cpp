@@ -6,9 +6,9 @@
 #include <span>
 #include <string_view>
 
-#include "archive/archive_sites.hpp"
 #include "archive/decoded_entry.hpp"
 #include "decode/voc_format.hpp"
+#include "platform/failure_sites.hpp"
 #include "wave/wave_header.hpp"
 
 namespace velmext {

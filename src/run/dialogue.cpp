@@ -1,6 +1,6 @@
 #include "run/dialogue.hpp"
 
-#include "run/run_sites.hpp"
+#include "platform/failure_sites.hpp"
 
 namespace velmext {
 

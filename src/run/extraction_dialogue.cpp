@@ -6,14 +6,14 @@
 #include <string_view>
 #include <utility>
 
-#include "archive/archive_sites.hpp"
 #include "archive/directory.hpp"
 #include "archive/entry_extraction.hpp"
 #include "archive/output_name.hpp"
 #include "platform/console.hpp"
+#include "platform/failure_sites.hpp"
 #include "run/dialogue.hpp"
 #include "run/dos_words.hpp"
-#include "run/run_sites.hpp"
+#include "run/tool.hpp"
 
 namespace velmext {
 

@@ -7,14 +7,9 @@
 
 #include "platform/file.hpp"
 #include "platform/platform.hpp"
-#include "platform/tool_entry.hpp"
 #include "run/options.hpp"
 
 namespace velmext {
-
-inline constexpr int exit_success = 0;
-inline constexpr int exit_archive_missing = 1;
-inline constexpr int exit_usage_error = 2;
 
 // Finds and opens the archive a command line or an answer names, the same
 // way for a run and for a listing: nothing when no plain file matches the

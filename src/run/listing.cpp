@@ -6,8 +6,9 @@
 
 #include "archive/directory.hpp"
 #include "archive/output_name.hpp"
+#include "platform/failure_sites.hpp"
 #include "run/extraction_dialogue.hpp"
-#include "run/run_sites.hpp"
+#include "run/tool.hpp"
 #include "run/usage.hpp"
 
 namespace velmext {

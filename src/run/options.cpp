@@ -2,10 +2,6 @@
 
 #include <utility>
 
-#include "platform/tool_entry.hpp"
-#include "run/extraction_dialogue.hpp"
-#include "run/listing.hpp"
-#include "run/usage.hpp"
 
 namespace velmext {
 
@@ -108,25 +104,6 @@ std::variant<Invocation, UsageError> parse_command_line(std::span<const std::str
     invocation.action = Action::list;
   }
   return invocation;
-}
-
-int run_command_line(std::span<const std::string_view> arguments, Platform& platform) {
-  auto parsed = parse_command_line(arguments);
-  if (const auto* error = std::get_if<UsageError>(&parsed)) {
-    return report_usage_error(platform.console, error->message);
-  }
-  Invocation& invocation = std::get<Invocation>(parsed);
-  switch (invocation.action) {
-    case Action::help:
-      return print_lines(platform.console, help_lines());
-    case Action::version:
-      return print_lines(platform.console, version_lines());
-    case Action::list:
-      return list_archive(invocation.request, platform);
-    case Action::extract:
-      break;
-  }
-  return extract_archive(std::move(invocation.request), platform);
 }
 
 }  // namespace velmext

@@ -5,7 +5,7 @@
 
 #include "platform/status.hpp"
 #include "run/dialogue.hpp"
-#include "run/extraction_dialogue.hpp"
+#include "run/tool.hpp"
 
 namespace velmext {
 

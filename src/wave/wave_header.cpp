@@ -2,11 +2,13 @@
 
 #include <string_view>
 
+#include "wave/little_endian.hpp"
+
 namespace velmext {
 
 namespace {
 
-// Stores fields one after another, little-endian, into the header bytes.
+// Stores fields one after another into the header bytes.
 class HeaderWriter {
  public:
   explicit HeaderWriter(WaveHeader& bytes) : bytes_(bytes) {}
@@ -14,14 +16,16 @@ class HeaderWriter {
   void tag(std::string_view four) {
     for (const char c : four) bytes_[at_++] = static_cast<std::byte>(c);
   }
-  void u16(std::uint16_t value) { store(value, 2); }
-  void u32(std::uint32_t value) { store(value, 4); }
-
- private:
-  void store(std::uint32_t value, int width) {
-    for (int i = 0; i < width; ++i) bytes_[at_++] = static_cast<std::byte>((value >> (8 * i)) & 0xFFU);
+  void u16(std::uint16_t value) {
+    little_endian::write_u16(bytes_, at_, value);
+    at_ += 2;
+  }
+  void u32(std::uint32_t value) {
+    little_endian::write_u32(bytes_, at_, value);
+    at_ += 4;
   }
 
+ private:
   WaveHeader& bytes_;
   std::size_t at_ = 0;
 };

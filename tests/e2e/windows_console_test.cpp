@@ -180,12 +180,22 @@ TEST_F(WindowsConsole, FailureReportWaitsForAFreshKey) {
   EXPECT_TRUE(shows_line(tool.output(), "Bad file name or number in module VELMEXT at address 1100:0020"));
 }
 
+// Runs in full wherever a Ctrl+C typed at a prompt reaches it as a key.
+// Where the console turns it into a control event instead (Wine 8), the run
+// must still end as after a Ctrl+C elsewhere, with nothing written; only the
+// prompt's own answer to the key goes unchecked.
 TEST_F(WindowsConsole, CtrlCAtAPromptBreaks) {
-  GTEST_SKIP() << raw_ctrl_c_gap;
+  const std::string press_a_key = "Hit any key to return to system";
   PtySession tool({"talk"}, dir.path());
   ASSERT_TRUE(waits_for_prompt(tool, option_prompt_shown));
   tool.send("12\x1b[D\x03");
-  ASSERT_TRUE(waits_for_line(tool, "Hit any key to return to system"));
+  ASSERT_TRUE(tool.wait_until(
+      [&](const std::string& output) { return shows_line(output, press_a_key) || !tool.running(); }));
+  if (!shows_line(tool.output(), press_a_key)) {
+    ASSERT_EQ(tool.wait_exit(), ended_by_ctrl_c) << screen_of(tool.output()).text();
+    EXPECT_FALSE(dir.exists("talk_1.wav"));
+    GTEST_SKIP() << raw_ctrl_c_gap;
+  }
   EXPECT_TRUE(press_keys_until_it_ends(tool));
   EXPECT_EQ(tool.wait_exit(), 0);
   EXPECT_TRUE(shows_line(tool.output(), option_prompt + "12*Break*"));

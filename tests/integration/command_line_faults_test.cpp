@@ -11,7 +11,7 @@
 #include "faulty_platform.hpp"
 #include "memory_platform.hpp"
 #include "platform/failure.hpp"
-#include "platform/tool_entry.hpp"
+#include "run/tool.hpp"
 #include "voc_writer.hpp"
 
 namespace velmext::testing {

@@ -2,11 +2,20 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
+
+#include "wave/little_endian.hpp"
 
 namespace velmext::testing {
 
 namespace {
 
+constexpr std::size_t record_size = 32;
+constexpr std::size_t name_size = 16;
+constexpr std::size_t title_size = 20;
+
+// The oracle of the expected WAV headers, written independently of the
+// tool's own little-endian helpers.
 void put_le(std::string& bytes, std::size_t at, std::uint32_t value, int width) {
   for (int i = 0; i < width; ++i)
     bytes[at + static_cast<std::size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFFU);
@@ -21,7 +30,7 @@ std::string le(std::uint32_t value, int width) {
 }  // namespace
 
 ArchiveBuilder::ArchiveBuilder(int count_byte)
-    : bytes_(32 * static_cast<std::size_t>(std::max(count_byte, 1)), '\0') {
+    : bytes_(record_size * static_cast<std::size_t>(std::max(count_byte, 1)), '\0') {
   bytes_[20] = static_cast<char>(count_byte);
 }
 
@@ -32,10 +41,26 @@ ArchiveBuilder& ArchiveBuilder::add_entry(int k, std::string_view data) {
 }
 
 ArchiveBuilder& ArchiveBuilder::set_record(int k, std::uint32_t start, std::uint32_t length) {
-  const std::size_t record = 32 * static_cast<std::size_t>(k);
-  if (bytes_.size() < record + 32) bytes_.resize(record + 32, '\0');
-  put_le(bytes_, record + 16, start, 3);
-  put_le(bytes_, record + 20, length, 3);
+  const std::size_t record = record_size * static_cast<std::size_t>(k);
+  if (bytes_.size() < record + record_size) bytes_.resize(record + record_size, '\0');
+  const auto fields = std::as_writable_bytes(std::span(bytes_));
+  little_endian::write_u24(fields, record + 16, start);
+  little_endian::write_u24(fields, record + 20, length);
+  return *this;
+}
+
+ArchiveBuilder& ArchiveBuilder::set_name(int k, std::string_view name) {
+  return write_at(record_size * static_cast<std::size_t>(k),
+                  name.substr(0, std::min(name.size(), name_size)));
+}
+
+ArchiveBuilder& ArchiveBuilder::set_title(std::string_view title) {
+  return write_at(0, title.substr(0, std::min(title.size(), title_size)));
+}
+
+ArchiveBuilder& ArchiveBuilder::write_at(std::size_t offset, std::string_view data) {
+  if (bytes_.size() < offset + data.size()) bytes_.resize(offset + data.size(), '\0');
+  std::copy(data.begin(), data.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(offset));
   return *this;
 }
 

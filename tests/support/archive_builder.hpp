@@ -1,4 +1,5 @@
-// Builds VELM speech archives byte by byte for tests.
+// Builds VELM speech archives byte by byte: the one archive writer of the
+// tests, the fuzzers, the demo generator and the benchmark.
 #pragma once
 
 #include <cstdint>
@@ -17,8 +18,14 @@ class ArchiveBuilder {
   ArchiveBuilder& add_entry(int k, std::string_view data);
   // Points record k at any range, inside the archive or not.
   ArchiveBuilder& set_record(int k, std::uint32_t start, std::uint32_t length);
+  // Names record k (from 1): the first 16 bytes of `name`.
+  ArchiveBuilder& set_name(int k, std::string_view name);
+  // The archive's title: the first 20 bytes of `title`, at its start.
+  ArchiveBuilder& set_title(std::string_view title);
   ArchiveBuilder& append(std::string_view data);
   ArchiveBuilder& poke(std::size_t offset, unsigned char byte);
+  // Overwrites the bytes at `offset` with `data`, growing the archive if needed.
+  ArchiveBuilder& write_at(std::size_t offset, std::string_view data);
 
   std::uint32_t size() const { return static_cast<std::uint32_t>(bytes_.size()); }
   const std::string& bytes() const { return bytes_; }

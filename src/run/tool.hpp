@@ -1,6 +1,5 @@
 // The tool as each system's entry point sees it: the arguments and the
-// platform in, the exit status out. The run provides it; the entry points
-// only call it, so the platform layer knows nothing of what lies above.
+// platform in, the exit status out.
 #pragma once
 
 #include <span>
@@ -10,8 +9,12 @@
 
 namespace velmext {
 
-// The exit status of a run that ended with a failure report, and of a
-// process that could not be made ready to run at all.
+// Every exit status the tool ends with.
+inline constexpr int exit_success = 0;
+inline constexpr int exit_archive_missing = 1;
+inline constexpr int exit_usage_error = 2;
+// A run that ended with a failure report, and a process that could not be
+// made ready to run at all.
 inline constexpr int exit_failure = 255;
 
 // `arguments` without the program's own name.

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "platform/platform.hpp"
-#include "platform/tool_entry.hpp"
 #include "platform/windows/control_events.hpp"
 #include "platform/windows/wide_text.hpp"
 #include "platform/windows/windows_console.hpp"
 #include "platform/windows/windows_file_system.hpp"
+#include "run/tool.hpp"
 
 int wmain(int argc, wchar_t** argv) {
   velmext::install_control_handler();

@@ -6,7 +6,7 @@
 #include "platform/posix/posix_console.hpp"
 #include "platform/posix/posix_file_system.hpp"
 #include "platform/posix/process_setup.hpp"
-#include "platform/tool_entry.hpp"
+#include "run/tool.hpp"
 
 int main(int argc, char** argv) {
   if (!velmext::prepare_process()) return velmext::exit_failure;

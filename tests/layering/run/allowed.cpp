@@ -1,0 +1,3 @@
+// Uses only what the run may use.
+#include "archive/directory.hpp"
+#include "platform/file.hpp"
