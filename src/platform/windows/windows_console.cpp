@@ -35,7 +35,10 @@ DWORD write_console(HANDLE handle, std::string_view utf8) {
   const std::wstring wide = to_wide_replacing(utf8);
   std::wstring_view rest = wide;
   while (!rest.empty()) {
-    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(rest.size(), 16 * 1024));
+    std::size_t units = std::min<std::size_t>(rest.size(), 16 * 1024);
+    // A surrogate pair stays in one call.
+    if (units < rest.size() && rest[units - 1] >= 0xD800 && rest[units - 1] <= 0xDBFF) --units;
+    const auto chunk = static_cast<DWORD>(units);
     DWORD written = 0;
     if (!WriteConsoleW(handle, rest.data(), chunk, &written, nullptr)) return GetLastError();
     if (written == 0) return ERROR_WRITE_FAULT;
