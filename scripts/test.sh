@@ -5,8 +5,10 @@
 # target for a short while. Each pass has its own build directory, so no
 # earlier build (build/ of the quick start included) can turn tests off.
 # Where mingw-w64 and Wine are installed, the Windows build comes first: its
-# unit tests run under Wine, it is packaged, and the g++ pass runs the
-# end-to-end tests against its velmext.exe under Wine as well.
+# unit tests run under Wine, it is packaged (twice, and the two zips must be
+# the same bytes), and the g++ pass runs the end-to-end tests against its
+# velmext.exe under Wine as well. The Debian package is made twice as well,
+# checked by lintian and its program run on the demo.
 # VELMEXT_JOBS caps the parallel jobs (default: the number of CPUs);
 # VELMEXT_FUZZ_SECONDS sets the fuzzing time per target (default 20).
 set -euo pipefail
@@ -23,7 +25,20 @@ if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/n
   cmake --preset windows -DVELMEXT_WERROR=ON
   cmake --build --preset windows -j "$jobs"
   ctest --preset windows -j "$jobs" --timeout 300
-  bash scripts/package-windows.sh
+  bash scripts/package-windows.sh --twice
+  # The zip's stripped program extracts the demo as the build's own does
+  # (the files, not the exit status, which Wine's loader now and then loses).
+  demo_runs=$(mktemp -d)
+  top=$PWD
+  for program in build-windows/velmext.exe build-windows/package/velmext-*-win64/velmext.exe; do
+    run=$demo_runs/$(basename "$(dirname "$program")")
+    mkdir -p "$run" && cp examples/demo.velm "$run/"
+    (cd "$run" && "$top/cmake/wine-run.sh" --prefix "$top/build-windows/wineprefix" "$top/$program" \
+      demo.velm /4 </dev/null >/dev/null) || true
+  done
+  ls "$demo_runs"/velmext-*-win64/DEMO.VELM_4.wav >/dev/null
+  diff -r "$demo_runs/build-windows" "$demo_runs"/velmext-*-win64
+  rm -rf "$demo_runs"
   windows_build=(-DVELMEXT_WINDOWS_BUILD="$PWD/build-windows")
 else
   echo "test.sh: no mingw-w64 or Wine here; the Windows build is left out" >&2
@@ -37,6 +52,9 @@ for preset in test clang sanitize; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs" --timeout 300
 done
+
+echo "== package"
+bash scripts/package-deb.sh --twice
 
 echo "== fuzz"
 bash scripts/fuzz.sh "${VELMEXT_FUZZ_SECONDS:-20}"

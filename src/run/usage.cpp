@@ -5,13 +5,14 @@
 
 #include "platform/status.hpp"
 #include "run/dialogue.hpp"
+#include "run/readme_place.hpp"
 #include "run/tool.hpp"
 
 namespace velmext {
 
 namespace {
 
-constexpr std::array<std::string_view, 32> usage_lines{
+constexpr std::array<std::string_view, 33> usage_lines{
     title_line,
     "",
     "Usage: velmext [OPTION]... [ARCHIVE] [/N]",
@@ -42,7 +43,8 @@ constexpr std::array<std::string_view, 32> usage_lines{
     "Exit status: 0 done (or Ctrl+C at a prompt), 1 archive not found,",
     "2 a command line the tool does not take, 255 a file or console operation",
     "failed.",
-    "See the manual page velmext(1) and the README for more.",
+    "See the manual page velmext(1) and the README for more; installed, the README",
+    "is " VELMEXT_README_PLACE ".",
     "",
 };
 
