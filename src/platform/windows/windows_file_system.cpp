@@ -3,6 +3,7 @@
 #include <string>
 
 #include "platform/name_matching.hpp"
+#include "platform/windows/control_events.hpp"
 #include "platform/windows/file_system_case.hpp"
 #include "platform/windows/unique_handle.hpp"
 #include "platform/windows/wide_text.hpp"
@@ -154,27 +155,32 @@ Result<std::unique_ptr<File>> WindowsFileSystem::open_output(std::string_view na
   // ended by a control event all leave the old output as it was.
   UniqueHandle temporary;
   std::wstring temporary_path;
-  for (int attempt = 1; !temporary; ++attempt) {
-    const auto wide =
-        win32_path(std::string(parts.directory) +
-                   windows_temporary_name(parts.last, GetCurrentProcessId(), ++temporary_files_));
-    if (!wide) return ErrorKind::bad_file_name;
-    temporary = UniqueHandle(CreateFileW(wide->c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
-                                         CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
-    if (temporary) {
-      temporary_path = *wide;
-      break;
+  {
+    // A control event meanwhile waits until the file is marked, so that
+    // none ends the run between its making and its mark.
+    const CommitGuard made_and_marked;
+    for (int attempt = 1; !temporary; ++attempt) {
+      const auto wide =
+          win32_path(std::string(parts.directory) +
+                     windows_temporary_name(parts.last, GetCurrentProcessId(), ++temporary_files_));
+      if (!wide) return ErrorKind::bad_file_name;
+      temporary = UniqueHandle(CreateFileW(wide->c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                                           CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
+      if (temporary) {
+        temporary_path = *wide;
+        break;
+      }
+      const DWORD error = GetLastError();
+      if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == temporary_attempts) {
+        return error_from_win32(error, FileOperation::create);
+      }
     }
-    const DWORD error = GetLastError();
-    if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == temporary_attempts) {
-      return error_from_win32(error, FileOperation::create);
+    if (!set_delete_on_close(temporary.get(), true)) {
+      const Status error = last_error(FileOperation::create);
+      temporary.reset();
+      DeleteFileW(temporary_path.c_str());
+      return error;
     }
-  }
-  if (!set_delete_on_close(temporary.get(), true)) {
-    const Status error = last_error(FileOperation::create);
-    temporary.reset();
-    DeleteFileW(temporary_path.c_str());
-    return error;
   }
   if (!copy_buffer_) copy_buffer_ = std::make_shared<CopyBuffer>();
   return std::unique_ptr<File>(std::make_unique<WindowsFile>(
