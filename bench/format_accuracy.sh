@@ -7,7 +7,9 @@
 # rows sharing a layout is confused; then the same shares for short speech
 # and for sounds other than speech, and, when the corpus has them, tables for
 # flite's and festival's voices. Targets for espeak-ng speech of at least
-# 1 s: 95% right option, 99% right layout. A benchmark, not a test.
+# 1 s: 95% right option, 99% right layout. A benchmark, not a test. The
+# figures on voices the rate models were not fitted on, recorded ones among
+# them, come from bench/voice_accuracy.sh.
 # Usage: bash bench/format_accuracy.sh [BUILD_DIR] [CORPUS_DIR]
 #   (after a release build; needs espeak-ng and sox when the corpus is missing)
 set -euo pipefail

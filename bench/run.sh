@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Measures velmext against a plain copy of the same number of bytes, and
-# --decode against the same archive written as stored.
+# Measures velmext against a plain copy of the same number of bytes,
+# --decode against the same archive written as stored, and the cost of
+# --sync on many small outputs.
 # Usage: bash bench/run.sh [ROUNDS]   (after a release build in build/ with VELMEXT_BENCH=ON)
 # Needs: hyperfine, strace and GNU time (Debian: hyperfine strace time).
 set -euo pipefail
@@ -34,6 +35,7 @@ mean_of() { sed -n 's/.*"mean": *\([0-9.eE+-]*\).*/\1/p' "$1" | head -n 1; }
 # Times two commands in alternating rounds, so that both see the same state
 # of the machine, and prints each round and the median ratio first / second.
 # Usage: alternate ROW TARGET NAME1 PREPARE1 COMMAND1 NAME2 PREPARE2 COMMAND2
+# (an empty TARGET: a cost measured, with none to meet)
 alternate() {
   local row=$1 target=$2 name1=$3 prepare1=$4 command1=$5 name2=$6 prepare2=$7 command2=$8
   local ratios=() i t1 t2 ratio median
@@ -47,7 +49,11 @@ alternate() {
     printf '  round %d: %s %.3f s, %s %.3f s, ratio %s\n' "$i" "$name1" "$t1" "$name2" "$t2" "$ratio"
   done
   median=$(printf '%s\n' "${ratios[@]}" | sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}')
-  echo "$row median wall time $name1 / $name2: $median   (target at most $target)"
+  if [ -n "$target" ]; then
+    echo "$row median wall time $name1 / $name2: $median   (target at most $target)"
+  else
+    echo "$row median wall time $name1 / $name2: $median"
+  fi
 }
 
 alternate "(a)" 1.25 velmext "rm -f $work/large/*.wav; sync" "cd $work/large && $tool LARGE /1 >/dev/null" \
@@ -69,3 +75,7 @@ echo "(b) system calls per output file: $(awk -v n="$fresh" 'BEGIN {printf "%.1f
 echo "(c) the layout of (a), each entry a Creative Voice File of 8-bit PCM: --decode against the same run without it"
 alternate "(c)" 1.5 "--decode" "rm -f $work/voc/*.wav; sync" "cd $work/voc && $tool --decode VOC /1 >/dev/null" \
   "as stored" "rm -f $work/voc/*.wav; sync" "cd $work/voc && $tool VOC /1 >/dev/null"
+
+echo "(d) the archive of (b): --sync (a flush of each output and of its directory) against the same run without it"
+alternate "(d)" "" "--sync" "rm -f $work/small/*.wav; sync" "cd $work/small && $tool --sync SMALL /1 >/dev/null" \
+  "without" "rm -f $work/small/*.wav; sync" "cd $work/small && $tool SMALL /1 >/dev/null"

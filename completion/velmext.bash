@@ -10,6 +10,7 @@ _velmext_options=(
   "--list"
   "--decode"
   "--output-dir dir"
+  "--sync"
   "--help -h"
   "--version"
 )

@@ -9,6 +9,7 @@
 #include "analysis/layout_evidence.hpp"
 #include "analysis/rate_evidence.hpp"
 #include "analysis/rate_features.hpp"
+#include "analysis/rate_model.hpp"
 
 namespace velmext::analysis {
 
@@ -28,6 +29,10 @@ constexpr double negligible_log_weight = -6;
 }  // namespace
 
 FormatScores score_entry(std::span<const std::byte> samples) {
+  return score_entry(samples, built_in_rate_models());
+}
+
+FormatScores score_entry(std::span<const std::byte> samples, const RateModels& models) {
   FormatScores scores;
   scores.length = samples.size();
   scores.share.fill(1.0 / option_count);
@@ -41,7 +46,18 @@ FormatScores score_entry(std::span<const std::byte> samples) {
     std::array<double, 2> rate_weight{};
     if (rows.count == 2 && layouts.log_weight[l] > negligible_log_weight) {
       const double lower_rate = sample_formats[rows.option_index[0]].sample_rate;
-      rate_weight = rate_evidence(rate_features(samples, layout, lower_rate), lower_rate).log_weight;
+      const RateFeatures features = rate_features(samples, layout, lower_rate);
+      const RateEvidence rule = rate_evidence(features, lower_rate);
+      const RatePair pair = lower_rate > 8000 ? RatePair::eleven_twentytwo : RatePair::five_eleven;
+      const double z =
+          speech_likeness(rule.speech_fit) *
+          upper_rate_log_odds(models.pair[static_cast<std::size_t>(pair)],
+                              rate_model_inputs(features, lower_rate, rule.log_weight[1] - rule.log_weight[0],
+                                                rule.speech_fit));
+      // The better rate keeps its layout's weight, the other is z below it:
+      // the rate evidence only tells the pair apart, and a layout with one
+      // rate is not favoured over an undecided pair.
+      rate_weight = {std::min(0.0, -z), std::min(0.0, z)};
     }
     for (std::size_t r = 0; r < rows.count; ++r)
       log_weight[rows.option_index[r]] = layouts.log_weight[l] + rate_weight[r];

@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 
+#include "analysis/rate_model.hpp"
 #include "wave/sample_format.hpp"
 
 namespace velmext::analysis {
@@ -40,6 +41,9 @@ struct FormatScores {
 // about 46 ms spread the same way; the loudness envelope for the syllable
 // count reads the first 2^20 frames (a minute and more) whole.
 FormatScores score_entry(std::span<const std::byte> samples);
+// The same with other rate models (the benchmark's, tuned without the voices
+// it scores).
+FormatScores score_entry(std::span<const std::byte> samples, const RateModels& models);
 
 // The entry's own best fit: nullopt without evidence, and when no format
 // stands out (the best share under twice the second best), as for a tone,

@@ -104,6 +104,7 @@ RateFeatures rate_features(std::span<const std::byte> samples, Layout layout, do
 
   std::vector<float> x(length);
   const auto [windows, channel] = loudest_windows(samples, layout, frames, length);
+  f.change = spectral_change(samples, layout, lower_rate, channel);
 
   // The pitch needs no more than the lower half of the band (up to 2.75 kHz
   // at the lower rate), so the long windows take their autocorrelation from

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "analysis/layout.hpp"
+#include "analysis/spectral_change.hpp"
 
 namespace velmext::analysis {
 
@@ -22,6 +23,7 @@ struct RateFeatures {
   double pitch = 0;                   // voice pitch in cycles per sample; 0 if no window is voiced
   double voiced_share = 0;            // share of the analysed energy in voiced windows
   std::array<double, 2> syllables{};  // per second at the lower and the upper rate; 0 if not counted
+  SpectralChange change;              // of the louder channel, at lags of the lower rate
 };
 
 // `lower_rate` is the slower rate of the layout's rows (the other is twice

@@ -7,8 +7,8 @@ namespace velmext::analysis {
 
 namespace {
 
-constexpr double high_margin = 3, high_agreement = 0.9;
-constexpr double medium_margin = 1.5, medium_agreement = 0.6;
+constexpr double high_agreement = 0.9;
+constexpr double medium_agreement = 0.6;
 constexpr double least_bytes = 4096;
 
 OptionCode code_at(std::size_t index) { return *OptionCode::from_char(static_cast<char>('1' + index)); }
@@ -16,6 +16,11 @@ OptionCode code_at(std::size_t index) { return *OptionCode::from_char(static_cas
 }  // namespace
 
 Suggestion suggest_format(std::span<const FormatScores> entries) {
+  return suggest_format(entries, built_in_rate_models());
+}
+
+Suggestion suggest_format(std::span<const FormatScores> entries, const RateModels& tuning) {
+  const double high_margin = tuning.high_margin, medium_margin = tuning.medium_margin;
   Suggestion s;
   s.entry_best.reserve(entries.size());
   double weight = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/format_scores.hpp"
+#include "analysis/rate_model.hpp"
 #include "wave/sample_format.hpp"
 
 namespace velmext::analysis {
@@ -26,13 +27,15 @@ struct Suggestion {
   std::vector<std::optional<OptionCode>> entry_best;
 };
 
-// high:   the best format has at least 3 times the share of the runner-up and
-//         the entries whose own best fit it is hold at least 90% of the bytes
-//         of the entries that have one;
-// medium: at least 1.5 times and 60%;
+// high:   the best format has at least high_margin times the share of the
+//         runner-up (built_in_rate_models) and the entries whose own best fit
+//         it is hold at least 90% of the bytes of the entries that have one;
+// medium: at least medium_margin times and 60%;
 // low:    anything less, no entry with a best fit of its own, or under 4096
 //         bytes of entries with evidence in all.
 Suggestion suggest_format(std::span<const FormatScores> entries);
+// The same with the margins of `tuning` (the benchmark's).
+Suggestion suggest_format(std::span<const FormatScores> entries, const RateModels& tuning);
 
 const char* confidence_name(Confidence confidence);  // "low", "medium", "high"
 

@@ -15,4 +15,8 @@ std::string as_shown(const Console& console, std::string_view text) {
   return console.output_is_terminal() ? make_visible(text) : std::string(text);
 }
 
+std::string as_shown_in_diagnostic(const Console& console, std::string_view text) {
+  return console.diagnostic_is_terminal() ? make_visible(text) : std::string(text);
+}
+
 }  // namespace velmext

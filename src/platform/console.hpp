@@ -31,6 +31,8 @@ class Console {
 
   virtual bool input_is_terminal() const = 0;
   virtual bool output_is_terminal() const = 0;
+  // Whether the channel of write_diagnostic (standard error) is a terminal.
+  virtual bool diagnostic_is_terminal() const = 0;
 
   virtual Status clear_screen() = 0;
   virtual Status write(std::string_view bytes) = 0;
@@ -53,6 +55,8 @@ Status write_line(Console& console, std::string_view text);
 // `text` from outside the tool (a name) as the console shows it: control
 // bytes in caret notation on a terminal, every byte as it is elsewhere.
 std::string as_shown(const Console& console, std::string_view text);
+// The same for a diagnostic, by what its channel is.
+std::string as_shown_in_diagnostic(const Console& console, std::string_view text);
 
 // Neither side redirected: a person sits at a terminal.
 inline bool is_interactive(const Console& console) {

@@ -48,15 +48,27 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
 
-  // Whether a plain file matches `pattern` ("*" and "?" wild in its last part).
+  // Whether a plain file matches `pattern` ("*" and "?" wild in its last
+  // part). A name without wildcards is looked up exactly as given first,
+  // then ignoring letter case (the first such plain file in byte order);
+  // other kinds of entry under a matching name are passed over.
   virtual Result<bool> exists_matching(std::string_view pattern) = 0;
-  // The archive, for reading only.
+  // The archive, for reading only: the very file that the latest
+  // exists_matching of the same name found (looked up anew without one).
+  // Nothing (a null pointer) when that file is no longer what stands at its
+  // name, as if it had not been found.
   virtual Result<std::unique_ptr<File>> open_archive(std::string_view name) = 0;
   // An output file. Its bytes go into a new temporary file beside `name`;
   // a successful close() puts that file in place of `name` at once. A file
   // dropped without a successful close() leaves `name` as it was and removes
-  // the temporary file.
+  // the temporary file. A file that it replaces passes its permission bits
+  // on to it.
   virtual Result<std::unique_ptr<File>> open_output(std::string_view name) = 0;
+  // From now on, close() of an output first flushes its bytes to the disk,
+  // and after putting it in place flushes its directory, so that after a
+  // power cut the name holds the complete new file; without it the system
+  // writes them back when it likes.
+  virtual void sync_outputs(bool on) = 0;
   // The directory `path`, found ignoring case like other names, created
   // with its missing parents. A part that is not a directory is a
   // path_file_access_error; an empty path is the current directory.

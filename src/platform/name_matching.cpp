@@ -35,6 +35,12 @@ bool equal_ignoring_case(std::string_view a, std::string_view b) {
          std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return fold(x) == fold(y); });
 }
 
+std::string in_capitals(std::string_view name) {
+  std::string capitals(name);
+  for (char& c : capitals) c = fold(c);
+  return capitals;
+}
+
 bool wildcard_match(std::string_view pattern, std::string_view name) {
   if (pattern.empty()) return true;
   // Greedy match with one backtrack point: linear in practice, no recursion.

@@ -12,6 +12,10 @@ namespace velmext {
 
 bool equal_ignoring_case(std::string_view a, std::string_view b);
 
+// `name` with the letters a-z in capitals: of all the names that equal it
+// ignoring case, the first in byte order.
+std::string in_capitals(std::string_view name);
+
 // "*" matches any run of bytes, "?" exactly one, letters ignore ASCII case.
 // An empty pattern matches every name.
 bool wildcard_match(std::string_view pattern, std::string_view name);

@@ -7,9 +7,16 @@
 
 namespace velmext {
 
-// Bytes below 0x20 and 0x7F in caret notation ("^[" for ESC, "^G" for BEL,
-// "^?" for DEL), so that a name cannot retitle or reprogram the terminal it
-// is shown on; every other byte as it is.
+// What a terminal would take as a control is shown as text, so that a name
+// cannot retitle or reprogram the terminal it is shown on:
+// - bytes below 0x20 and 0x7F in caret notation ("^[" for ESC, "^G" for
+//   BEL, "^?" for DEL);
+// - a byte from 0x80 to 0x9F that is no part of a valid UTF-8 sequence (an
+//   8-bit control such as CSI, 0x9B) as its two hexadecimal digits in angle
+//   brackets: "<9B>";
+// - the UTF-8 encoding of U+0080 to U+009F as its code point: "<U+009B>".
+// Every other byte stays as it is: letters in UTF-8, and bytes of other
+// character sets that no terminal takes as a control.
 std::string make_visible(std::string_view bytes);
 
 }  // namespace velmext

@@ -9,8 +9,8 @@ namespace {
 
 char to_capital(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
-void append_capitals(std::string& word, std::string_view text) {
-  for (const char c : text) word.push_back(to_capital(c));
+void put_in_capitals(std::string& word) {
+  for (char& c : word) c = to_capital(c);
 }
 
 std::string_view up_to_nul(std::string_view text) { return text.substr(0, text.find('\0')); }
@@ -22,11 +22,15 @@ std::string_view trim_blanks(std::string_view text) {
 }
 
 // An option word may come first; a first word with a second "/" is a path.
-void exchange_if_option_first(CommandWords& words) {
+// Then the letters go into capitals, the name keeping its typed form too.
+void finish_words(CommandWords& words) {
   const std::string& first = words.archive_name;
   if (!first.empty() && first.front() == '/' && first.find('/', 1) == std::string::npos) {
     std::swap(words.archive_name, words.option_word);
   }
+  words.archive_name_as_typed = words.archive_name;
+  put_in_capitals(words.archive_name);
+  put_in_capitals(words.option_word);
 }
 
 }  // namespace
@@ -40,10 +44,10 @@ CommandWords split_command_tail(std::string_view tail) {
     if (c == ' ') {
       current = &words.option_word;
     } else {
-      current->push_back(to_capital(c));
+      current->push_back(c);
     }
   }
-  exchange_if_option_first(words);
+  finish_words(words);
   return words;
 }
 
@@ -52,11 +56,10 @@ CommandWords words_from_arguments(std::span<const std::string_view> arguments) {
   for (const std::string_view argument : arguments) {
     const std::string_view kept = up_to_nul(argument);
     const std::string_view text = trim_blanks(kept);
-    if (!text.empty())
-      append_capitals(words.archive_name.empty() ? words.archive_name : words.option_word, text);
+    if (!text.empty()) (words.archive_name.empty() ? words.archive_name : words.option_word).append(text);
     if (kept.size() != argument.size()) break;
   }
-  exchange_if_option_first(words);
+  finish_words(words);
   return words;
 }
 

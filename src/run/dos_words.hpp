@@ -14,11 +14,17 @@ namespace velmext {
 struct CommandWords {
   std::string archive_name;
   std::string option_word;
+  // The archive name before its letters were put in capitals: the name to
+  // look up first, while archive_name is the one shown and that names the
+  // outputs.
+  std::string archive_name_as_typed;
 };
 
 // Both word rules end with the exchange: the words trade places when the
 // first begins with "/" and holds no second "/". So "/3 talk" is an option
-// and a name, while "/home/me/talk /3" is a name and an option.
+// and a name, while "/home/me/talk /3" is a name and an option. Letters
+// a-z in capitals applies to both words, but archive_name_as_typed keeps
+// the name as given.
 
 // The words of a command tail given as one string: letters a-z in capitals;
 // the first blank splits the first word from the rest, and the rest, blanks
@@ -33,6 +39,11 @@ CommandWords split_command_tail(std::string_view tail);
 // exactly the words split_command_tail gives for the arguments joined with
 // single blanks.
 CommandWords words_from_arguments(std::span<const std::string_view> arguments);
+
+// The name to look the archive up by: as typed, where the words keep that.
+inline const std::string& name_to_look_up(const CommandWords& words) {
+  return words.archive_name_as_typed.empty() ? words.archive_name : words.archive_name_as_typed;
+}
 
 // The option code in the second byte of a two-byte word, if any.
 std::optional<OptionCode> check_option_word(std::string_view word);

@@ -65,11 +65,12 @@ int run_steps(RunRequest request, Platform& platform) {
   ensure(console.clear_screen(), sites::clear_screen);
   for (const std::string_view line : banner_lines) say(console, line);
 
+  std::string looked_up = name_to_look_up(request.words);
   std::string archive_name = std::move(request.words.archive_name);
-  if (archive_name.empty()) archive_name = ask_archive_name(console);
+  if (archive_name.empty()) looked_up = archive_name = ask_archive_name(console);
   const std::string shown_name = as_shown(console, archive_name);
 
-  const auto archive = open_archive_if_found(platform.files, archive_name);
+  const auto archive = open_archive_if_found(platform.files, looked_up);
   if (!archive) {
     say(console, "File " + shown_name + " not found!");
     return exit_archive_missing;
@@ -77,6 +78,7 @@ int run_steps(RunRequest request, Platform& platform) {
   if (request.output_dir) {
     ensure(platform.files.find_or_create_directory(*request.output_dir), sites::output_directory);
   }
+  platform.files.sync_outputs(request.sync);
   const std::string stem = output_stem(archive_name, request.output_dir);
   std::optional<OptionCode> option_code = check_option_word(request.words.option_word);
   if (!option_code) option_code = ask_option(console);

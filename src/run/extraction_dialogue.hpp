@@ -13,7 +13,7 @@ namespace velmext {
 
 // Finds and opens the archive a command line or an answer names, the same
 // way for a run and for a listing: nothing when no plain file matches the
-// name. Throws Failure.
+// name, or when the one found is no longer at its name. Throws Failure.
 std::unique_ptr<File> open_archive_if_found(FileSystem& files, std::string_view name);
 
 // The run a command line asks for: asks what the words leave out, writes

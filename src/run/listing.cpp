@@ -15,9 +15,10 @@ namespace velmext {
 
 namespace {
 
+// The name comes from outside the tool: on a terminal, shown as text.
 void report(Console& console, std::string_view archive_name, std::string_view what) {
   std::string line("velmext: ");
-  line.append(archive_name).append(": ").append(what).append(text_line_end);
+  line.append(as_shown_in_diagnostic(console, archive_name)).append(": ").append(what).append(text_line_end);
   console.write_diagnostic(line);
 }
 
@@ -65,7 +66,7 @@ int list_archive(const RunRequest& request, Platform& platform) {
   context.decode = request.decode;
   std::vector<std::string> lines;
   try {
-    const auto archive = open_archive_if_found(platform.files, name);
+    const auto archive = open_archive_if_found(platform.files, name_to_look_up(request.words));
     if (!archive) {
       report(platform.console, name, "not found");
       return exit_archive_missing;
@@ -79,8 +80,8 @@ int list_archive(const RunRequest& request, Platform& platform) {
            std::string(message_of(failure.error)) + " (address " + address_of(failure.site) + ")");
     return exit_failure;
   }
-  // Names come from outside the tool: on a terminal, control bytes in them
-  // are shown in caret notation, as everywhere else.
+  // Names come from outside the tool: on a terminal, controls in them are
+  // shown as text, as everywhere else.
   for (std::string& line : lines) line = as_shown(platform.console, line);
   const std::vector<std::string_view> views(lines.begin(), lines.end());
   return print_lines(platform.console, views);

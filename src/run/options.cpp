@@ -23,6 +23,7 @@ struct OptionScan {
   bool version = false;
   bool list = false;
   bool decode = false;
+  bool sync = false;
   std::optional<UsageError> first_error;
   std::size_t words_begin = 0;  // the first argument that is a word
 
@@ -37,6 +38,7 @@ bool* flag_named(OptionScan& scan, std::string_view name) {
   if (name == "--version") return &scan.version;
   if (name == "--list") return &scan.list;
   if (name == "--decode") return &scan.decode;
+  if (name == "--sync") return &scan.sync;
   return nullptr;
 }
 
@@ -93,6 +95,7 @@ std::variant<Invocation, UsageError> parse_command_line(std::span<const std::str
   }
   if (scan.first_error) return *scan.first_error;
   invocation.request.decode = scan.decode;
+  invocation.request.sync = scan.sync;
   CommandWords& words = invocation.request.words;
   words = words_from_arguments(arguments.subspan(scan.words_begin));
   if (scan.list) {

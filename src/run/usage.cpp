@@ -12,7 +12,7 @@ namespace velmext {
 
 namespace {
 
-constexpr std::array<std::string_view, 33> usage_lines{
+constexpr std::array<std::string_view, 34> usage_lines{
     title_line,
     "",
     "Usage: velmext [OPTION]... [ARCHIVE] [/N]",
@@ -37,6 +37,7 @@ constexpr std::array<std::string_view, 33> usage_lines{
     "                        holds, in the format its blocks state",
     "  --output-dir DIR      write the outputs into DIR, created when missing,",
     "  --output-dir=DIR      named after ARCHIVE without its directory part",
+    "  --sync                flush each output to the disk before it takes its name",
     "  --help, -h            print this text",
     "  --version             print the version",
     "",
@@ -68,8 +69,9 @@ int print_lines(Console& console, std::span<const std::string_view> lines) {
 }
 
 int report_usage_error(Console& console, std::string_view message) {
+  // The message quotes words of the command line: on a terminal, shown as text.
   std::string report("velmext: ");
-  report += message;
+  report += as_shown_in_diagnostic(console, message);
   report += text_line_end;
   report += "Try 'velmext --help' for more information.";
   report += text_line_end;

@@ -126,6 +126,90 @@ INSTANTIATE_TEST_SUITE_P(
                   "(OddNames.ControlBytes)"}),
     CaseName{});
 
+// --- 8-bit controls, and names on standard error --------------------------------
+
+// A name that would retitle a terminal, and clear one that takes 8-bit
+// controls: CSI as a single byte and in UTF-8; its letter é is no control.
+const std::string eight_bit_name =
+    "in\x1b]2;OWNED\x07\x9b"
+    "2J\xc2\x9b"
+    "2J\xc3\xa9";
+const std::string eight_bit_shown = "IN^[]2;OWNED^G<9B>2J<U+009B>2J\xc3\xa9";
+
+// Bytes from 0x80 to 0x9F: what a terminal may take as an 8-bit control.
+std::string eight_bit_bytes(std::string_view out) {
+  std::string found;
+  for (const char c : out) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80 && byte <= 0x9F) found.push_back(c);
+  }
+  return found;
+}
+
+struct StreamCase {
+  const char* name;
+  std::vector<std::string> args;
+  bool output_on_terminal;  // standard output on the terminal too, or in a file
+  std::string shown;
+};
+
+class NamesOnEitherStream : public ::testing::TestWithParam<StreamCase> {
+ protected:
+  TempDir dir;
+  TempDir elsewhere;
+};
+
+TEST_P(NamesOnEitherStream, ShowNoControlsOnATerminal) {
+  VELMEXT_SKIP_ON_WINDOWS(renders_the_terminal);
+  const StreamCase& c = GetParam();
+  dir.write("talk", one_entry());
+  PtyOptions options;
+  const std::string output_file = (elsewhere / "out").string();
+  if (!c.output_on_terminal) {
+    options.setup = [output_file] {
+      const int fd = open(output_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(fd, 1);
+    };
+  }
+  PtySession tool(c.args, dir.path(), options);
+  EXPECT_NE(tool.wait_exit(), -2);
+  const std::string& out = tool.output();
+  EXPECT_NE(out.find(c.shown), std::string::npos) << out;
+  EXPECT_EQ(controls_shown(out), "") << out;
+  EXPECT_EQ(eight_bit_bytes(out), "") << out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, NamesOnEitherStream,
+                         ::testing::Values(StreamCase{"ListingReportOnStandardError",
+                                                      {"--list", eight_bit_name},
+                                                      false,
+                                                      "velmext: " + eight_bit_shown + ": not found"},
+                                           StreamCase{"ListingReportWithBothStreamsOnTheTerminal",
+                                                      {"--list", eight_bit_name},
+                                                      true,
+                                                      "velmext: " + eight_bit_shown + ": not found"},
+                                           StreamCase{"UnknownOptionOnStandardError",
+                                                      {"--x\x1b]2;X\x07\x9b"},
+                                                      false,
+                                                      "velmext: unknown option '--x^[]2;X^G<9B>'"},
+                                           StreamCase{"OptionWordOnStandardError",
+                                                      {"--list", "talk", "/\xc2\x9b"},
+                                                      false,
+                                                      "velmext: option word '/<U+009B>' is none of /1 to /7"},
+                                           StreamCase{"NotFoundLineOnStandardOutput",
+                                                      {eight_bit_name, "/1"},
+                                                      true,
+                                                      "File " + eight_bit_shown + " not found!"}),
+                         CaseName{});
+
+TEST(NamesOnEitherStream, KeepEveryByteThroughAPipe) {
+  VELMEXT_SKIP_ON_WINDOWS("Windows refuses control characters in names, so the report is another one");
+  TempDir dir;
+  const Outcome run = run_tool({"--list", eight_bit_name}, dir.path());
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(run.err, "velmext: " + upper(eight_bit_name) + ": not found\n");
+}
+
 // --- Answer lines too long, or without an end ----------------------------------------
 
 TEST(AnswerLength, OverlongLineAtTheOptionPromptIsNoOption) {

@@ -239,13 +239,12 @@ TEST_P(NotAPlainFile, IsNotFound) {
 }
 
 // Windows has no FIFOs: Wine lists a Linux one as a plain file, which then
-// opens as a pipe and is refused. Wine marks Linux files whose names begin
+// opens as a pipe, no file on a disk, and so is not found either. Wine marks Linux files whose names begin
 // with a dot hidden, as Windows marks hidden files; the Windows rows test
 // the attributes themselves.
 INSTANTIATE_TEST_SUITE_P(Kinds, NotAPlainFile,
                          ::testing::Values(NotAFileCase{"Directory", "directory"},
-                                           NotAFileCase{"Fifo", "fifo", "Path/File access error"},
-                                           NotAFileCase{"Hidden", "hidden"},
+                                           NotAFileCase{"Fifo", "fifo"}, NotAFileCase{"Hidden", "hidden"},
                                            NotAFileCase{"DanglingLink", "dangling-link"}),
                          velmext::testing::CaseName{});
 
@@ -298,23 +297,6 @@ INSTANTIATE_TEST_SUITE_P(Modes, ArchiveRights,
                                                "Windows has no right to write a file but not read "
                                                "it, and Wine runs only as the owner of its prefix"}),
                          velmext::testing::CaseName{});
-
-TEST_F(Dialogue, ExactNameThatIsADirectoryCannotBeOpened) {
-  // The existence test finds the file "talk"; the name itself is a directory.
-  dir.write("talk", two_entry_archive());
-  std::filesystem::create_directory(dir / "TALK");
-  const Outcome run = run_tool({"talk", "/1"}, dir.path());
-  EXPECT_EQ(run.out, banner + failure_report("Path/File access error", "1100:0020"));
-  EXPECT_EQ(run.exit_status, 255);
-}
-
-TEST_F(Dialogue, ExactNameThatIsAFifoFailsWithoutWaiting) {
-  dir.write("talk", two_entry_archive());
-  ASSERT_EQ(mkfifo((dir / "TALK").c_str(), 0600), 0);
-  const Outcome run = run_tool({"talk"}, dir.path(), {}, std::chrono::seconds(10));
-  EXPECT_EQ(run.out, banner + failure_report("Path/File access error", "1100:0020"));
-  EXPECT_EQ(run.exit_status, 255);
-}
 
 struct CountCase {
   const char* name;

@@ -294,17 +294,15 @@ TEST_P(ListingFailure, IsReportedOnStandardError) {
   EXPECT_EQ(run.exit_status, 255);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Failures, ListingFailure,
-    ::testing::Values(
-        FailureCase{"ExactNameIsADirectory",
-                    {"--list", "talk"},
-                    "velmext: TALK: Path/File access error (address 1100:0020)\n"},
-        FailureCase{"Wildcard", {"--list", "t?lk"}, "velmext: T?LK: Bad file name (address 1100:0020)\n"},
-        FailureCase{"OverlongName",
-                    {"--list", std::string(300, 'n')},
-                    "velmext: " + std::string(300, 'N') + ": Bad file name (address 1100:0010)\n"}),
-    CaseName{});
+INSTANTIATE_TEST_SUITE_P(Failures, ListingFailure,
+                         ::testing::Values(FailureCase{"Wildcard",
+                                                       {"--list", "t?lk"},
+                                                       "velmext: T?LK: Bad file name (address 1100:0020)\n"},
+                                           FailureCase{"OverlongName",
+                                                       {"--list", std::string(300, 'n')},
+                                                       "velmext: " + std::string(300, 'N') +
+                                                           ": Bad file name (address 1100:0010)\n"}),
+                         CaseName{});
 
 TEST_F(Listing, ArchiveLockedByAnotherProgramIsPermissionDenied) {
   dir.write("talk", ArchiveBuilder(2).add_entry(1, "x").bytes());

@@ -15,11 +15,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <map>
+#include <sstream>
 
 #include "archive_builder.hpp"
 #include "bound_user.hpp"
@@ -27,6 +30,7 @@
 #include "process.hpp"
 #include "temp_dir.hpp"
 #include "tool_under_test.hpp"
+#include "traced_run.hpp"
 #include "transcript.hpp"
 
 namespace velmext::testing {
@@ -214,6 +218,203 @@ INSTANTIATE_TEST_SUITE_P(
                     return made(mknod((p.here / "TALK_2.wav").c_str(), S_IFCHR | 0666, makedev(1, 3)));
                   },
                   "Path/File access error"}),
+    CaseName{});
+
+// --- Something else put at an output's name after it was looked at ---------
+
+struct OutputSwapCase {
+  const char* name;
+  // Puts something else at `output`; `keep` is a file elsewhere.
+  std::function<bool(const fs::path& output, const fs::path& keep)> swap;  // false: cannot be made here
+};
+
+class OutputSwappedAfterTheCheck : public ::testing::TestWithParam<OutputSwapCase> {
+ protected:
+  TempDir root;
+  Places places{root / "here", root / "elsewhere"};
+};
+
+TEST_P(OutputSwappedAfterTheCheck, IsRefusedAndNothingWritten) {
+  VELMEXT_SKIP_ON_WINDOWS(
+      "the case stops the tool at a Linux system call by tracing it; Wine's calls beneath the Windows ones "
+      "differ");
+  fs::create_directory(places.here);
+  fs::create_directory(places.elsewhere);
+  const std::string archive = two_entries();
+  write_file(places.here / "talk", archive);
+  write_file(places.here / "TALK_2.wav", "an output of an earlier run");
+  write_file(places.elsewhere / "keep", "bytes that belong to another program");
+  const fs::path output = places.here / "TALK_2.wav";
+  bool swapped = false;
+  // The output is opened by its name only to hold the file it replaces.
+  const TracedOutcome traced = run_traced(
+      {"talk", "/1"}, places.here, [](const SyscallEntry& entry) { return opens(entry, "TALK_2.wav"); },
+      [&] {
+        fs::remove(output);
+        swapped = GetParam().swap(output, places.elsewhere / "keep");
+      });
+  if (!traced.traced) GTEST_SKIP() << "tracing a process is not allowed here";
+  ASSERT_TRUE(traced.stopped) << traced.outcome.out;
+  if (!swapped) GTEST_SKIP() << "cannot make it here (making a device needs root): " << std::strerror(errno);
+  const Outcome& run = traced.outcome;
+  EXPECT_EQ(run.exit_status, 255);
+  EXPECT_TRUE(ends_with(
+      run.out, lines({"Writing TALK_2.wav..."}) + failure_report("Path/File access error", "2200:0020")))
+      << run.out;
+  EXPECT_EQ(read_file(places.here / "TALK_1.wav"), wav1(first_samples));
+  EXPECT_EQ(read_file(places.elsewhere / "keep"), "bytes that belong to another program");
+  EXPECT_EQ(read_file(places.here / "talk"), archive);
+  EXPECT_FALSE(is_plain_file(output) && read_file(output) == wav1(second_samples));
+  EXPECT_EQ(hidden_names(places.here), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(Swaps, OutputSwappedAfterTheCheck,
+                         ::testing::Values(OutputSwapCase{"AnotherFile",
+                                                          [](const fs::path& output, const fs::path& keep) {
+                                                            fs::create_hard_link(keep, output);
+                                                            return true;
+                                                          }},
+                                           OutputSwapCase{"LinkToAFileElsewhere",
+                                                          [](const fs::path& output, const fs::path& keep) {
+                                                            fs::create_symlink(keep, output);
+                                                            return true;
+                                                          }},
+                                           OutputSwapCase{"Fifo",
+                                                          [](const fs::path& output, const fs::path&) {
+                                                            return made(mkfifo(output.c_str(), 0666));
+                                                          }},
+                                           OutputSwapCase{"CharacterDevice",
+                                                          [](const fs::path& output, const fs::path&) {
+                                                            return made(mknod(output.c_str(), S_IFCHR | 0666,
+                                                                              makedev(1, 3)));
+                                                          }}),
+                         CaseName{});
+
+// --- The rights of a replaced output -------------------------------------------
+
+struct ModeCase {
+  const char* name;
+  int earlier_mode;  // of the output replaced; -1 for none
+  mode_t umask;
+  int mode;  // of the new output
+};
+
+class OutputRights : public ::testing::TestWithParam<ModeCase> {
+ protected:
+  TempDir dir;
+};
+
+TEST_P(OutputRights, AreThoseOfTheFileReplaced) {
+  VELMEXT_SKIP_ON_WINDOWS("Windows files have no permission bits");
+  const ModeCase& c = GetParam();
+  dir.write("talk", two_entries());
+  if (c.earlier_mode >= 0) {
+    dir.write("TALK_1.wav", "an output of an earlier run");
+    chmod((dir / "TALK_1.wav").c_str(), static_cast<mode_t>(c.earlier_mode));
+  }
+  const mode_t mask = c.umask;
+  const Outcome run = run_tool_with([mask] { umask(mask); }, {"talk", "/1"}, dir.path());
+  ASSERT_EQ(run.exit_status, 0) << run.out;
+  EXPECT_EQ(dir.read("TALK_1.wav"), wav1(first_samples));
+  struct stat info {};
+  ASSERT_EQ(lstat((dir / "TALK_1.wav").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, static_cast<mode_t>(c.mode));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, OutputRights,
+                         ::testing::Values(ModeCase{"KeptWhenCloser", 0600, 022, 0600},
+                                           ModeCase{"KeptWhenTheUmaskIsCloser", 0664, 077, 0664},
+                                           ModeCase{"OnlyThePermissionBits", 02755, 022, 0755},
+                                           ModeCase{"NewFileTakesTheUmask", -1, 027, 0640}),
+                         CaseName{});
+
+// --- --sync: outputs on the disk before they take their names ------------------
+
+// The path of `command` in PATH, or empty.
+std::string find_program(const std::string& command) {
+  const char* path = std::getenv("PATH");
+  std::string_view dirs = path != nullptr ? path : "/usr/bin:/bin";
+  while (!dirs.empty()) {
+    const std::size_t colon = std::min(dirs.find(':'), dirs.size());
+    const fs::path candidate = fs::path(dirs.substr(0, colon)) / command;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate.string();
+    dirs.remove_prefix(std::min(colon + 1, dirs.size()));
+  }
+  return {};
+}
+
+// What the flushes and renames of a run traced by strace did, in order:
+// "flush TALK_1.wav" for the output's temporary file, "rename TALK_1.wav",
+// "flush directory" for `directory`.
+std::vector<std::string> flushes_and_renames(const std::string& trace, const fs::path& directory) {
+  const std::string directory_fd_path = "<" + fs::canonical(directory).string() + ">)";
+  std::vector<std::string> events;
+  std::istringstream in(trace);
+  for (std::string line; std::getline(in, line);) {
+    for (int k = 1; k <= 2; ++k) {
+      const std::string output = "TALK_" + std::to_string(k) + ".wav";
+      if (line.find("fsync(") != std::string::npos &&
+          line.find("/." + output + ".velmext-") != std::string::npos)
+        events.push_back("flush " + output);
+      if (line.find("rename") != std::string::npos && line.find("\"" + output + "\")") != std::string::npos)
+        events.push_back("rename " + output);
+    }
+    if (line.find("fsync(") != std::string::npos && line.find(directory_fd_path) != std::string::npos)
+      events.push_back("flush directory");
+  }
+  return events;
+}
+
+struct SyncCase {
+  const char* name;
+  std::vector<std::string> options;
+  std::vector<std::string> events;
+};
+
+class SyncedOutputs : public ::testing::TestWithParam<SyncCase> {
+ protected:
+  TempDir dir;
+  TempDir elsewhere;
+};
+
+TEST_P(SyncedOutputs, AreOnTheDiskBeforeTheyTakeTheirNames) {
+  VELMEXT_SKIP_ON_WINDOWS(
+      "strace shows the Linux calls of a Linux program; the Windows build flushes through Wine's "
+      "FlushFileBuffers and MoveFileEx");
+  const std::string strace = find_program("strace");
+  if (strace.empty()) GTEST_SKIP() << "strace is not installed (the package list in .ci/run has it)";
+  const std::string archive = two_entries();
+  dir.write("talk", archive);
+  dir.write("TALK_2.wav", "an output of an earlier run");
+  const std::string trace_file = (elsewhere / "trace").string();
+  // A sanitizer's leak check cannot run under a tracer: the sanitize
+  // preset's build would end with a failing status.
+  const char* asan_options = std::getenv("ASAN_OPTIONS");
+  const std::string no_leak_check =
+      "ASAN_OPTIONS=" + std::string(asan_options != nullptr ? asan_options : "") + ":detect_leaks=0";
+  std::vector<std::string> command{strace, "-f", "-qq", "-y", "-o", trace_file, "-E", no_leak_check, "-e"};
+  command.emplace_back("trace=fsync,fdatasync,rename,renameat,renameat2");
+  command.push_back(tool_path());
+  command.insert(command.end(), GetParam().options.begin(), GetParam().options.end());
+  command.insert(command.end(), {"talk", "/1"});
+  const Outcome run = run_program(command, dir.path());
+  if (run.exit_status != 0 && run.err.find("ptrace") != std::string::npos) {
+    GTEST_SKIP() << "strace cannot trace here: " << run.err;
+  }
+  ASSERT_EQ(run.exit_status, 0) << run.out << run.err;
+  EXPECT_EQ(dir.read("TALK_1.wav"), wav1(first_samples));
+  EXPECT_EQ(dir.read("TALK_2.wav"), wav1(second_samples));
+  EXPECT_EQ(flushes_and_renames(read_file(trace_file), dir.path()), GetParam().events)
+      << read_file(trace_file);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, SyncedOutputs,
+    ::testing::Values(SyncCase{"WithSync",
+                               {"--sync"},
+                               {"flush TALK_1.wav", "rename TALK_1.wav", "flush directory",
+                                "flush TALK_2.wav", "rename TALK_2.wav", "flush directory"}},
+                      SyncCase{"WithoutSync", {}, {"rename TALK_1.wav", "rename TALK_2.wav"}}),
     CaseName{});
 
 // --- A run ended by a signal in the middle of a copy ------------------------

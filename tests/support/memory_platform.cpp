@@ -90,7 +90,12 @@ Result<bool> MemoryFileSystem::exists_matching(std::string_view pattern) {
 Result<std::unique_ptr<File>> MemoryFileSystem::open_archive(std::string_view name) {
   if (name.empty()) return ErrorKind::bad_file_name_or_number;
   if (split_path(name).last.find_first_of("*?") != std::string_view::npos) return ErrorKind::bad_file_name;
-  const auto found = files_.find(std::string(name));
+  // Exactly the name, else the first in byte order that matches ignoring case.
+  auto found = files_.find(std::string(name));
+  if (found == files_.end()) {
+    found = std::find_if(files_.begin(), files_.end(),
+                         [&](const auto& file) { return equal_ignoring_case(file.first, name); });
+  }
   if (found == files_.end()) return ErrorKind::path_not_found;
   return std::unique_ptr<File>(std::make_unique<MemoryFileHandle>(*this, found->second));
 }

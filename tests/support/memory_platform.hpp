@@ -23,6 +23,7 @@ class ScriptedConsole final : public Console {
 
   bool input_is_terminal() const override { return false; }
   bool output_is_terminal() const override { return false; }
+  bool diagnostic_is_terminal() const override { return false; }
   Status clear_screen() override { return ErrorKind::none; }
   Status write(std::string_view bytes) override {
     output_.append(bytes);
@@ -41,7 +42,8 @@ class ScriptedConsole final : public Console {
   std::string diagnostics_;
 };
 
-// Files and directories by exact name. Tracks what a run opens, reads and
+// Files and directories by name: an archive is found exactly or ignoring
+// letter case, outputs by exact name. Tracks what a run opens, reads and
 // writes.
 class MemoryFileSystem final : public FileSystem {
  public:
@@ -52,6 +54,9 @@ class MemoryFileSystem final : public FileSystem {
   Result<std::unique_ptr<File>> open_archive(std::string_view name) override;
   Result<std::unique_ptr<File>> open_output(std::string_view name) override;
   Status find_or_create_directory(std::string_view path) override;
+  void sync_outputs(bool on) override { sync_outputs_ = on; }
+  // Whether outputs are flushed to the disk, as the run last asked.
+  bool syncs_outputs() const { return sync_outputs_; }
 
   // Directories a run found or created, each parent too.
   const std::set<std::string>& directories() const { return directories_; }
@@ -67,6 +72,7 @@ class MemoryFileSystem final : public FileSystem {
   std::set<std::string> directories_;
   int open_files_ = 0;
   bool archive_written_ = false;
+  bool sync_outputs_ = false;
   std::vector<std::string> outputs_opened_;
 };
 

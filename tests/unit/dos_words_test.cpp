@@ -6,6 +6,7 @@
 
 #include "case_name.hpp"
 #include "joined_arguments.hpp"
+#include "platform/name_matching.hpp"
 
 namespace velmext {
 namespace {
@@ -116,6 +117,39 @@ INSTANTIATE_TEST_SUITE_P(
         ArgumentsCase{"NulEndsTheCommandLine", {"ta\0lk"sv, "/3"}, "TA", ""},
         ArgumentsCase{"NulInTheSecondWord", {"talk", "/3\0x"sv, "y"}, "TALK", "/3"}),
     velmext::testing::CaseName{});
+
+// The archive name keeps its typed form beside the one in capitals, under
+// both word rules and after the exchange.
+struct TypedCase {
+  const char* name;
+  std::vector<std::string_view> arguments;
+  std::string_view as_typed;
+};
+
+class NameAsTyped : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(NameAsTyped, IsKeptBesideTheCapitals) {
+  const TypedCase& c = GetParam();
+  const CommandWords words = words_from_arguments(c.arguments);
+  EXPECT_EQ(words.archive_name_as_typed, c.as_typed);
+  EXPECT_TRUE(equal_ignoring_case(words.archive_name, c.as_typed)) << words.archive_name;
+  EXPECT_EQ(name_to_look_up(words), c.as_typed);
+}
+
+TEST(NameAsTyped, IsKeptByTheTailRuleToo) {
+  EXPECT_EQ(split_command_tail("  tAlK /3").archive_name_as_typed, "tAlK");
+  EXPECT_EQ(split_command_tail("/3 tAlK").archive_name_as_typed, "tAlK");
+  EXPECT_EQ(split_command_tail("tAlK /3").archive_name, "TALK");
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, NameAsTyped,
+                         ::testing::Values(TypedCase{"SmallLetters", {"talk", "/3"}, "talk"},
+                                           TypedCase{"MixedCase", {"Game/Talk.Dat"}, "Game/Talk.Dat"},
+                                           TypedCase{"AfterTheExchange", {"/3", "tAlK"}, "tAlK"},
+                                           TypedCase{"BlanksAroundDropped", {"  my talk  ", "/1"}, "my talk"},
+                                           TypedCase{"UpToANul", {"ta\0lk"sv, "/1"}, "ta"},
+                                           TypedCase{"None", {"/2"}, ""}),
+                         velmext::testing::CaseName{});
 
 struct OptionCase {
   const char* name;

@@ -29,6 +29,7 @@ std::string describe(const std::variant<Invocation, UsageError>& parsed) {
   std::string text = (invocation.action == Action::list ? "list [" : "extract [") +
                      request.words.archive_name + "] [" + request.words.option_word + "]";
   if (request.output_dir) text += " into [" + *request.output_dir + "]";
+  if (request.sync) text += " synced";
   return text;
 }
 
@@ -76,6 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"ThreeDashes", {"---help"}, "error: unknown option '---help'"},
         ParseCase{"HelpTakesNoValue", {"--help=yes"}, "error: option '--help' takes no value"},
         ParseCase{"VersionTakesNoValue", {"--version="}, "error: option '--version' takes no value"},
+        // --sync.
+        ParseCase{"Sync", {"--sync", "talk", "/1"}, "extract [TALK] [/1] synced"},
+        ParseCase{"SyncTakesNoValue", {"--sync=yes", "talk"}, "error: option '--sync' takes no value"},
         // --output-dir DIR and --output-dir=DIR.
         ParseCase{"OutputDir", {"--output-dir", "out", "talk", "/1"}, "extract [TALK] [/1] into [out]"},
         ParseCase{

@@ -51,7 +51,13 @@ std::optional<std::string> DirectoryListings::find_entry(const std::string& dire
   // be entered but not read still gives up the names it holds.
   if (errno != ENOENT) return std::nullopt;
   const auto names = names_in(directory_to_list(directory));
-  if (!names.ok()) return std::nullopt;
+  if (!names.ok()) {
+    // Nor does a directory that cannot be read hide the name in capitals,
+    // the first of its spellings in byte order.
+    const std::string capitals = in_capitals(component);
+    if (capitals == component || ::lstat((directory + capitals).c_str(), &info) != 0) return std::nullopt;
+    return capitals;
+  }
   auto entry = pick_entry(*names.value(), component);
   if (!entry || ::lstat((directory + *entry).c_str(), &info) != 0) return std::nullopt;
   return entry;

@@ -30,7 +30,8 @@ class DirectoryListings {
 
   // `path` with every existing component replaced by the entry it resolves
   // to: exactly that name, or else the first listed that matches ignoring
-  // case. Components that do not exist stay as given.
+  // case (in a directory that cannot be listed, the name in capitals).
+  // Components that do not exist stay as given.
   ResolvedPath resolve(std::string_view path);
   // The same for a directory part ("" or ending in "/"), kept for the run.
   const std::string& resolve_directory(std::string_view directory_part);

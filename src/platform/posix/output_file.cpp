@@ -1,6 +1,7 @@
 #include "platform/posix/output_file.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,31 @@ namespace {
 // are stepped over; this many in a row means something else is wrong.
 constexpr int max_name_attempts = 100;
 
+// Makes a rename in `directory_part` ("" or ending in "/") last through a
+// power cut. A file system that cannot flush a directory (EINVAL) keeps
+// its names by other means.
+Status flush_directory_to_disk(std::string_view directory_part) {
+  const std::string directory = directory_part.empty() ? std::string(".") : std::string(directory_part);
+  const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return error_from_errno(errno, FileOperation::close);
+  const int result = ::fsync(fd);
+  const int error = errno;
+  ::close(fd);
+  if (result != 0 && error != EINVAL) return error_from_errno(error, FileOperation::write);
+  return ErrorKind::none;
+}
+
+// The bits that the process's umask takes from a new file's rights, read
+// once: the tool has one thread, and nothing in it changes the umask.
+mode_t process_umask() {
+  static const mode_t mask = [] {
+    const mode_t current = ::umask(0);
+    ::umask(current);
+    return current;
+  }();
+  return mask;
+}
+
 }  // namespace
 
 std::string temporary_name(std::string_view final_path, long process_id, unsigned serial) {
@@ -31,8 +57,8 @@ std::string temporary_name(std::string_view final_path, long process_id, unsigne
   return name;
 }
 
-PosixOutputFile::PosixOutputFile(std::string final_path, std::shared_ptr<CopyBuffer> copy_buffer)
-    : final_path_(std::move(final_path)), copy_buffer_(std::move(copy_buffer)) {}
+PosixOutputFile::PosixOutputFile(std::string final_path, std::shared_ptr<CopyBuffer> copy_buffer, bool sync)
+    : final_path_(std::move(final_path)), copy_buffer_(std::move(copy_buffer)), sync_(sync) {}
 
 PosixOutputFile::~PosixOutputFile() {
   if (temporary_ && !placed_) {
@@ -51,9 +77,15 @@ Status PosixOutputFile::open_temporary() {
     // Noted before it exists, so that no moment is left in which a signal
     // would leave it behind.
     if (!note_temporary_file(temporary_path_)) return ErrorKind::bad_file_name;
-    const int fd = ::open(temporary_path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    // Made no more open than the file it replaces, even for a moment; the
+    // umask, which may close it further, is then undone for those bits.
+    const int fd = ::open(temporary_path_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          replaced_mode_.value_or(0666));
     if (fd >= 0) {
       temporary_.emplace(fd, true, copy_buffer_);
+      if (replaced_mode_ && (*replaced_mode_ & process_umask()) != 0 && fchmod(fd, *replaced_mode_) != 0) {
+        return error_from_errno(errno, FileOperation::create);
+      }
       return ErrorKind::none;
     }
     const int error = errno;
@@ -85,17 +117,22 @@ WriteAndCopy PosixOutputFile::write_then_copy(std::span<const std::byte> leading
 
 Status PosixOutputFile::close() {
   if (placed_ || failure_ != ErrorKind::none) return failure_;
-  if (const Status s = temporary_->close(); s != ErrorKind::none) {
-    failure_ = s;
-    return s;
+  failure_ = place();
+  return failure_;
+}
+
+Status PosixOutputFile::place() {
+  if (sync_) {
+    if (const Status s = temporary_->flush_to_disk(); s != ErrorKind::none) return s;
   }
+  if (const Status s = temporary_->close(); s != ErrorKind::none) return s;
   if (::rename(temporary_path_.c_str(), final_path_.c_str()) != 0) {
-    failure_ = error_from_errno(errno, FileOperation::close);
-    return failure_;
+    return error_from_errno(errno, FileOperation::close);
   }
   placed_ = true;
   forget_temporary_file();
   release_held();
+  if (sync_) return flush_directory_to_disk(split_path(final_path_).directory);
   return ErrorKind::none;
 }
 

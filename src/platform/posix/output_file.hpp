@@ -1,6 +1,8 @@
 // An output file written beside its name and put in place whole.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -18,19 +20,26 @@ namespace velmext {
 // successful close() renames it onto the output's name, so that the name
 // holds either what it held before or the complete new file, never part of
 // one. Dropped without that, the temporary file is removed. While it
-// exists, a signal that ends the process removes it as well.
+// exists, a signal that ends the process removes it as well. With `sync`,
+// close() flushes the file to the disk before the rename and the directory
+// after it, so that the new name survives a power cut too.
 class PosixOutputFile final : public File {
  public:
-  PosixOutputFile(std::string final_path, std::shared_ptr<CopyBuffer> copy_buffer);
+  PosixOutputFile(std::string final_path, std::shared_ptr<CopyBuffer> copy_buffer, bool sync = false);
   ~PosixOutputFile() override;
   PosixOutputFile(const PosixOutputFile&) = delete;
   PosixOutputFile& operator=(const PosixOutputFile&) = delete;
 
   // Keeps `fd`, the file being replaced, with its lock, until the new file
   // is in place or given up: no other program takes the name meanwhile.
-  void hold_replaced(int fd) { held_fd_ = fd; }
-  // Creates the temporary file, exclusively, with the rights any new file
-  // gets (0666 less the umask).
+  // The new file takes its permission bits, `mode`.
+  void hold_replaced(int fd, mode_t mode) {
+    held_fd_ = fd;
+    replaced_mode_ = mode;
+  }
+  // Creates the temporary file, exclusively, with the permission bits of
+  // the file it replaces, or else those any new file gets (0666 less the
+  // umask).
   Status open_temporary();
 
   Status read_at(std::uint64_t offset, std::span<std::byte> out) override;
@@ -44,12 +53,16 @@ class PosixOutputFile final : public File {
 
  private:
   void release_held();
+  // Puts the temporary file in place, and with sync_ on the disk.
+  Status place();
 
   std::string final_path_;
   std::shared_ptr<CopyBuffer> copy_buffer_;
   std::string temporary_path_;
   std::optional<PosixFile> temporary_;
+  bool sync_;
   int held_fd_ = -1;
+  std::optional<mode_t> replaced_mode_;
   bool placed_ = false;
   Status failure_ = ErrorKind::none;  // of a close that did not put the file in place
 };

@@ -33,7 +33,8 @@ PosixConsole::PosixConsole(int input_fd, int output_fd, int diagnostic_fd)
       output_fd_(output_fd),
       diagnostic_fd_(diagnostic_fd),
       input_terminal_(isatty(input_fd) == 1),
-      output_terminal_(isatty(output_fd) == 1) {}
+      output_terminal_(isatty(output_fd) == 1),
+      diagnostic_terminal_(isatty(diagnostic_fd) == 1) {}
 
 Status PosixConsole::clear_screen() {
   if (!output_terminal_) return ErrorKind::none;

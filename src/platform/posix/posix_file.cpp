@@ -113,6 +113,13 @@ WriteAndCopy PosixFile::write_then_copy(std::span<const std::byte> leading, File
   return {ErrorKind::none, copy_from(source, source_offset + first, leading.size() + first, length - first)};
 }
 
+Status PosixFile::flush_to_disk() {
+  for (;;) {
+    if (::fsync(fd_) == 0) return ErrorKind::none;
+    if (errno != EINTR) return status_from_errno(errno, FileOperation::write);
+  }
+}
+
 Status PosixFile::close() {
   if (fd_ < 0) return ErrorKind::none;
   const int result = ::close(fd_);

@@ -30,6 +30,8 @@ class PosixFile final : public File {
   WriteAndCopy write_then_copy(std::span<const std::byte> leading, File& source, std::uint64_t source_offset,
                                std::uint64_t length) override;
   Status close() override;
+  // Waits until the bytes written are on the disk (fsync).
+  Status flush_to_disk();
 
  private:
   // Small reads come from two cached blocks, one of which tends to hold the

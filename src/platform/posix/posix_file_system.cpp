@@ -25,6 +25,29 @@ bool is_regular_file(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// What stands at `path`, when it is a plain file or a link to one: its
+// identity, and whether it was reached through a link.
+struct PlainFile {
+  bool through_link;
+  struct stat info;
+};
+std::optional<PlainFile> plain_file_at(const std::string& path) {
+  PlainFile found{false, {}};
+  if (::lstat(path.c_str(), &found.info) != 0) return std::nullopt;
+  if (S_ISLNK(found.info.st_mode)) {
+    found.through_link = true;
+    if (::stat(path.c_str(), &found.info) != 0) return std::nullopt;
+  }
+  if (!S_ISREG(found.info.st_mode)) return std::nullopt;
+  return found;
+}
+
+// An open that found something else than the file checked: gone, a link or
+// a socket in its place, a directory on the way that is no longer one.
+bool met_another_object(int error) {
+  return error == ENOENT || error == ELOOP || error == ENXIO || error == ENOTDIR;
+}
+
 // A lock that is never waited for: a conflict is reported at once.
 bool try_lock(int fd, short type) {
   struct flock lock {};
@@ -56,15 +79,46 @@ bool host_refuses_name(std::string_view name) {
   return false;
 }
 
+Result<std::optional<PosixFileSystem::FoundArchive>> PosixFileSystem::find_plain_file(std::string_view name) {
+  const PathParts parts = split_path(name);
+  const std::string& directory = listings_.resolve_directory(parts.directory);
+  const auto found_at = [&](const std::string& entry) -> std::optional<FoundArchive> {
+    const auto plain = plain_file_at(directory + entry);
+    if (!plain) return std::nullopt;
+    return FoundArchive{std::string(name), directory + entry, plain->through_link,
+                        Identity{plain->info.st_dev, plain->info.st_ino}};
+  };
+  if (parts.last.empty() || is_hidden(parts.last)) return std::optional<FoundArchive>{};
+  // A name that is there exactly is found with one or two system calls.
+  if (auto exact = found_at(std::string(parts.last))) return exact;
+  auto names = listings_.names_in(directory_to_list(directory));
+  if (!names.ok()) {
+    // A directory that may be entered but not read: the name in capitals,
+    // the first of its spellings in byte order, can still be tried.
+    const std::string capitals = in_capitals(parts.last);
+    if (capitals != parts.last) {
+      if (auto in_capitals_found = found_at(capitals)) return in_capitals_found;
+    }
+    return names.error();
+  }
+  for (const std::string& entry : *names.value()) {
+    if (is_hidden(entry) || !equal_ignoring_case(entry, parts.last)) continue;
+    if (auto found = found_at(entry)) return found;
+  }
+  return std::optional<FoundArchive>{};
+}
+
 Result<bool> PosixFileSystem::exists_matching(std::string_view pattern) {
   if (host_refuses_name(pattern)) return ErrorKind::bad_file_name;
+  found_.reset();
   const PathParts parts = split_path(pattern);
-  const std::string& directory = listings_.resolve_directory(parts.directory);
-  // A plain name that is there exactly is found with one system call.
-  if (!parts.last.empty() && !has_wildcard(parts.last) && !is_hidden(parts.last) &&
-      is_regular_file(directory + std::string(parts.last))) {
-    return true;
+  if (!parts.last.empty() && !has_wildcard(parts.last)) {
+    auto found = find_plain_file(pattern);
+    if (!found.ok()) return found.error();
+    found_ = std::move(found.value());
+    return found_.has_value();
   }
+  const std::string& directory = listings_.resolve_directory(parts.directory);
   auto names = listings_.names_in(directory_to_list(directory));
   if (!names.ok()) return names.error();
   for (const std::string& name : *names.value()) {
@@ -77,12 +131,30 @@ Result<bool> PosixFileSystem::exists_matching(std::string_view pattern) {
 Result<std::unique_ptr<File>> PosixFileSystem::open_archive(std::string_view name) {
   if (name.empty()) return ErrorKind::bad_file_name_or_number;
   if (host_refuses_name(name) || has_wildcard(split_path(name).last)) return ErrorKind::bad_file_name;
-  const std::string path = listings_.resolve(name).path;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return error_from_errno(errno, FileOperation::open);
+  if (!found_ || found_->name != name) {
+    if (const auto found = exists_matching(name); !found.ok()) return found.error();
+  }
+  if (!found_) return std::unique_ptr<File>();
+  const FoundArchive found = *found_;
+  // The entry the check found and nothing else: never a link planted in its
+  // place since, never a terminal taken as the controlling one, never a
+  // wait at a FIFO.
+  const int fd = ::open(found.path.c_str(),
+                        O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC | (found.through_link ? 0 : O_NOFOLLOW));
+  if (fd < 0) {
+    if (met_another_object(errno)) return std::unique_ptr<File>();
+    return error_from_errno(errno, FileOperation::open);
+  }
   struct stat info {};
   if (fstat(fd, &info) != 0) return give_up(fd, error_from_errno(errno, FileOperation::open));
-  if (!S_ISREG(info.st_mode)) return give_up(fd, ErrorKind::path_file_access_error);
+  if (!S_ISREG(info.st_mode) || Identity{info.st_dev, info.st_ino} != found.identity) {
+    ::close(fd);
+    return std::unique_ptr<File>();
+  }
+  const int flags = fcntl(fd, F_GETFL);
+  if (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    return give_up(fd, error_from_errno(errno, FileOperation::open));
+  }
   if (!try_lock(fd, F_RDLCK)) return give_up(fd, error_from_errno(errno, FileOperation::lock));
   archive_ = Identity{info.st_dev, info.st_ino};
   return std::unique_ptr<File>(std::make_unique<PosixFile>(fd, true));
@@ -92,7 +164,7 @@ Result<std::unique_ptr<File>> PosixFileSystem::open_output(std::string_view name
   if (host_refuses_name(name)) return ErrorKind::bad_file_name;
   if (!copy_buffer_) copy_buffer_ = std::make_shared<CopyBuffer>();
   const ResolvedPath target = listings_.resolve(name);
-  auto output = std::make_unique<PosixOutputFile>(target.path, copy_buffer_);
+  auto output = std::make_unique<PosixOutputFile>(target.path, copy_buffer_, sync_outputs_);
   if (target.exists) {
     if (const Status s = check_existing_output(target, *output); s != ErrorKind::none) return s;
   }
@@ -112,11 +184,20 @@ Status PosixFileSystem::check_existing_output(const ResolvedPath& target, PosixO
   }
   // A directory, device, FIFO or socket is no output; nor is the archive.
   if (!S_ISREG(info.st_mode) || is_archive(info)) return ErrorKind::path_file_access_error;
-  // Opened only to show that it may be written and to hold its lock.
+  // Opened only to show that it may be written and to hold its lock; it
+  // must be the very file the lstat saw, not one swapped in since.
   const int fd = ::open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return error_from_errno(errno, FileOperation::create);
+  if (fd < 0) {
+    if (met_another_object(errno)) return ErrorKind::path_file_access_error;
+    return error_from_errno(errno, FileOperation::create);
+  }
+  struct stat opened {};
+  if (fstat(fd, &opened) != 0) return give_up(fd, error_from_errno(errno, FileOperation::create));
+  if (!S_ISREG(opened.st_mode) || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino) {
+    return give_up(fd, ErrorKind::path_file_access_error);
+  }
   if (!try_lock(fd, F_WRLCK)) return give_up(fd, error_from_errno(errno, FileOperation::lock));
-  output.hold_replaced(fd);
+  output.hold_replaced(fd, opened.st_mode & 0777);
   return ErrorKind::none;
 }
 

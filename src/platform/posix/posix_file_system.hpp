@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <optional>
+#include <string>
 
 #include "platform/copy_buffer.hpp"
 #include "platform/file.hpp"
@@ -20,12 +21,25 @@ class PosixFileSystem final : public FileSystem {
   Result<std::unique_ptr<File>> open_archive(std::string_view name) override;
   Result<std::unique_ptr<File>> open_output(std::string_view name) override;
   Status find_or_create_directory(std::string_view path) override;
+  void sync_outputs(bool on) override { sync_outputs_ = on; }
 
  private:
   struct Identity {
     dev_t device;
     ino_t inode;
+    friend bool operator==(const Identity&, const Identity&) = default;
   };
+  // The plain file the existence test found for a name without wildcards.
+  struct FoundArchive {
+    std::string name;           // as asked for
+    std::string path;           // the entry that matched
+    bool through_link = false;  // a symbolic link to a plain file, to be followed
+    Identity identity{};
+  };
+
+  // The first plain file that `name` (no wildcards) names, exactly or
+  // ignoring case; nothing when none does.
+  Result<std::optional<FoundArchive>> find_plain_file(std::string_view name);
 
   // What stands at an output's name, checked before anything is written: a
   // symbolic link is replaced, never followed; a regular file must be
@@ -37,6 +51,8 @@ class PosixFileSystem final : public FileSystem {
   DirectoryListings listings_;
   std::shared_ptr<CopyBuffer> copy_buffer_;
   std::optional<Identity> archive_;
+  std::optional<FoundArchive> found_;
+  bool sync_outputs_ = false;
 };
 
 // A name the host refuses outright: one holding a NUL byte, or a component

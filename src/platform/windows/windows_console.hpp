@@ -26,6 +26,7 @@ class WindowsConsole final : public Console {
 
   bool input_is_terminal() const override { return input_console_; }
   bool output_is_terminal() const override { return output_console_; }
+  bool diagnostic_is_terminal() const override { return diagnostic_console_; }
   Status clear_screen() override;
   Status write(std::string_view bytes) override;
   Result<LineRead> read_line(std::string_view prompt, std::size_t max_length) override;

@@ -85,6 +85,11 @@ Status WindowsFile::close() {
 // closes, and takes the output's name, replacing a file of that name.
 Status WindowsFile::put_in_place(const Placement& placement) {
   const CommitGuard guard;
+  if (placement.sync && !FlushFileBuffers(handle_.get())) {
+    const Status error = last_error(FileOperation::write);
+    handle_.reset();
+    return error;
+  }
   FILE_BASIC_INFO plain{};
   plain.FileAttributes = FILE_ATTRIBUTE_NORMAL;
   if (!SetFileInformationByHandle(handle_.get(), FileBasicInfo, &plain, sizeof plain) ||
@@ -94,8 +99,8 @@ Status WindowsFile::put_in_place(const Placement& placement) {
     return error;
   }
   const bool closed = CloseHandle(handle_.release()) != 0;
-  if (!closed ||
-      !MoveFileExW(placement.temporary.c_str(), placement.target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+  const DWORD move_flags = MOVEFILE_REPLACE_EXISTING | (placement.sync ? MOVEFILE_WRITE_THROUGH : 0U);
+  if (!closed || !MoveFileExW(placement.temporary.c_str(), placement.target.c_str(), move_flags)) {
     const Status error = last_error(FileOperation::close);
     DeleteFileW(placement.temporary.c_str());
     return error;

@@ -19,6 +19,7 @@ namespace velmext {
 struct Placement {
   std::wstring temporary;
   std::wstring target;
+  bool sync = false;  // flushed to the disk before it takes the name, and the move written through
 };
 
 class WindowsFile final : public File {

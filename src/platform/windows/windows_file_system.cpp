@@ -60,8 +60,20 @@ Status check_name(std::string_view name) {
 
 }  // namespace
 
+// Which file stands at `path` now, from a handle that asks for no access and
+// so meets no share mode; nothing when it cannot be opened so.
+std::optional<WindowsFileSystem::Identity> identity_at(const std::wstring& path) {
+  const UniqueHandle queried(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!queried || !GetFileInformationByHandle(queried.get(), &info)) return std::nullopt;
+  return identity_of(info);
+}
+
 Result<bool> WindowsFileSystem::exists_matching(std::string_view pattern) {
   if (const Status s = check_name(pattern); s != ErrorKind::none) return s;
+  found_.reset();
   const PathParts parts = split_path(pattern);
   // The name as CreateFileW would take it; "..." is the directory itself.
   const std::string_view wanted = without_trailing_dots_and_blanks(parts.last);
@@ -83,9 +95,16 @@ Result<bool> WindowsFileSystem::exists_matching(std::string_view pattern) {
   }
   do {
     if ((found.dwFileAttributes & never_counted) != 0) continue;
-    const std::string name = to_utf8(found.cFileName);
-    if (!opens_by_own_name(name)) continue;
-    if (windows_name_matches(wanted, name, same_letter_in_file_names)) return true;
+    const std::string entry = to_utf8(found.cFileName);
+    if (!opens_by_own_name(entry)) continue;
+    if (!windows_name_matches(wanted, entry, same_letter_in_file_names)) continue;
+    if (parts.last.empty() || has_wildcard(parts.last)) return true;
+    // A plain name: the archive opened is the file found here, by its own
+    // name.
+    auto path = win32_path(std::string(parts.directory) + entry);
+    if (!path) return ErrorKind::bad_file_name;
+    found_ = FoundArchive{std::string(pattern), *path, identity_at(*path)};
+    return true;
   } while (FindNextFileW(find.get(), &found));
   if (GetLastError() != ERROR_NO_MORE_FILES) return last_error(FileOperation::lookup);
   return false;
@@ -95,15 +114,25 @@ Result<std::unique_ptr<File>> WindowsFileSystem::open_archive(std::string_view n
   if (name.empty()) return ErrorKind::bad_file_name_or_number;
   if (has_wildcard(split_path(name).last)) return ErrorKind::bad_file_name;
   if (const Status s = check_name(name); s != ErrorKind::none) return s;
-  const auto path = win32_path(name);
-  if (!path) return ErrorKind::bad_file_name;
+  if (!found_ || found_->name != name) {
+    if (const auto found = exists_matching(name); !found.ok()) return found.error();
+  }
+  if (!found_) return std::unique_ptr<File>();
+  const FoundArchive found = *found_;
   // Others may read it too, but none may write it while the run lasts.
-  UniqueHandle file(CreateFileW(path->c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  UniqueHandle file(CreateFileW(found.path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return last_error(FileOperation::open);
-  if (GetFileType(file.get()) != FILE_TYPE_DISK) return ErrorKind::path_file_access_error;
+  if (!file) {
+    // Gone since the check: as if it had not been found.
+    if (GetLastError() == ERROR_FILE_NOT_FOUND) return std::unique_ptr<File>();
+    return last_error(FileOperation::open);
+  }
+  // A pipe or device, or another file put in its place since the check, is
+  // not the archive.
+  if (GetFileType(file.get()) != FILE_TYPE_DISK) return std::unique_ptr<File>();
   BY_HANDLE_FILE_INFORMATION info{};
   if (!GetFileInformationByHandle(file.get(), &info)) return last_error(FileOperation::open);
+  if (found.identity && identity_of(info) != *found.identity) return std::unique_ptr<File>();
   if (!lock_whole_file(file.get(), false)) return last_error(FileOperation::lock);
   archive_ = identity_of(info);
   return std::unique_ptr<File>(std::make_unique<WindowsFile>(std::move(file)));
@@ -134,6 +163,11 @@ Result<std::wstring> WindowsFileSystem::check_replaced_output(const std::wstring
   const UniqueHandle held(CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
                                       FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!held) return last_error(FileOperation::open);
+  // The file that was looked at, not one swapped in since.
+  BY_HANDLE_FILE_INFORMATION held_info{};
+  if (!GetFileInformationByHandle(held.get(), &held_info) || identity_of(held_info) != identity_of(info)) {
+    return ErrorKind::path_file_access_error;
+  }
   if (!lock_whole_file(held.get(), true)) return last_error(FileOperation::lock);
   WIN32_FIND_DATAW found{};
   if (!find_first(path, found)) return path;
@@ -184,7 +218,8 @@ Result<std::unique_ptr<File>> WindowsFileSystem::open_output(std::string_view na
   }
   if (!copy_buffer_) copy_buffer_ = std::make_shared<CopyBuffer>();
   return std::unique_ptr<File>(std::make_unique<WindowsFile>(
-      std::move(temporary), copy_buffer_, Placement{std::move(temporary_path), std::move(target.value())}));
+      std::move(temporary), copy_buffer_,
+      Placement{std::move(temporary_path), std::move(target.value()), sync_outputs_}));
 }
 
 Status WindowsFileSystem::find_or_create_directory(std::string_view path) {

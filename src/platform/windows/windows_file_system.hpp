@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/copy_buffer.hpp"
 #include "platform/file.hpp"
@@ -19,6 +20,7 @@ class WindowsFileSystem final : public FileSystem {
   Result<std::unique_ptr<File>> open_archive(std::string_view name) override;
   Result<std::unique_ptr<File>> open_output(std::string_view name) override;
   Status find_or_create_directory(std::string_view path) override;
+  void sync_outputs(bool on) override { sync_outputs_ = on; }
 
   // Which file an open handle is, whatever name it was opened by.
   struct Identity {
@@ -29,10 +31,19 @@ class WindowsFileSystem final : public FileSystem {
   };
 
  private:
+  // The plain file the existence test found for a name without wildcards.
+  struct FoundArchive {
+    std::string name;                  // as asked for
+    std::wstring path;                 // the entry that matched
+    std::optional<Identity> identity;  // none where it could not be asked: its opening then tells
+  };
+
   Result<std::wstring> check_replaced_output(const std::wstring& path, std::string_view directory);
 
   std::shared_ptr<CopyBuffer> copy_buffer_;
   std::optional<Identity> archive_;
+  std::optional<FoundArchive> found_;
+  bool sync_outputs_ = false;
   std::uint32_t temporary_files_ = 0;
 };
 

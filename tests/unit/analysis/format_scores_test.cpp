@@ -84,6 +84,22 @@ INSTANTIATE_TEST_SUITE_P(
                       VoiceCase{"Option7Man", '7', 120, 1.0}, VoiceCase{"Option7Woman", '7', 210, 1.2}),
     velmext::testing::CaseName{});
 
+// The rate within a layout is the rate models' to decide: models that
+// always favour the lower rate turn a voice stored at the upper one into
+// the lower one's format, and leave the layout alone.
+TEST(RateModels, DecideTheRateWithinTheLayout) {
+  const std::string bytes = as_option('6', testing::synthetic_voice(Voice{}, 11025));
+  ASSERT_EQ(best_fit(score(bytes)), code('6'));
+  RateModels lower = built_in_rate_models();
+  for (RateModel& pair : lower.pair) {
+    pair.weight.fill(0);
+    pair.bias = -30;
+  }
+  const FormatScores s = score_entry(std::as_bytes(std::span(bytes.data(), bytes.size())), lower);
+  EXPECT_EQ(best_fit(s), code('3'));
+  EXPECT_FALSE(fits(s, code('6')));
+}
+
 struct StereoCase {
   const char* name;
   char option;
@@ -168,7 +184,8 @@ TEST_P(Tone, FitsBothRatesOfItsLayoutOnly) {
   const FormatScores s = score(as_option(c.option, testing::sine_tone(c.hz, 2, rate, 0.5)));
   ASSERT_TRUE(s.evidence);
   EXPECT_EQ(best_fit(s), std::nullopt);
-  const std::string layout = std::string(1, c.option) + other_rate_of_layout(c.option);
+  std::string layout(1, c.option);
+  layout += other_rate_of_layout(c.option);
   for (const SampleFormat& f : sample_formats)
     EXPECT_EQ(fits(s, code(f.option_code)), layout.find(f.option_code) != std::string::npos)
         << "option " << f.option_code;

@@ -49,9 +49,18 @@ struct SuggestCase {
 
 class SuggestFormat : public ::testing::TestWithParam<SuggestCase> {};
 
+// The margins are tuned on recordings and move when the models are refitted;
+// the cases judge how entries combine, under margins of their own.
+RateModels margins_of_the_cases() {
+  RateModels tuning = built_in_rate_models();
+  tuning.high_margin = 3;
+  tuning.medium_margin = 1.5;
+  return tuning;
+}
+
 TEST_P(SuggestFormat, CombinesEntriesByLength) {
   const SuggestCase& c = GetParam();
-  const Suggestion s = suggest_format(c.entries);
+  const Suggestion s = suggest_format(c.entries, margins_of_the_cases());
   EXPECT_EQ(s.best ? s.best->digit() : '-', c.best);
   EXPECT_EQ(s.runner_up ? s.runner_up->digit() : '-', c.runner_up);
   EXPECT_EQ(confidence_name(s.confidence), std::string(confidence_name(c.confidence)));
@@ -111,6 +120,19 @@ TEST(SuggestFormatShares, AreTheLengthWeightedMeanOfTheEntries) {
   const Suggestion s = suggest_format(entries);
   EXPECT_DOUBLE_EQ(s.share[code('4').index()], 0.75);
   EXPECT_DOUBLE_EQ(s.share[code('1').index()], 0.25);
+}
+
+// A lone entry is said "high" from the built-in margin on and "medium" just
+// below it.
+TEST(SuggestFormatWords, FollowTheBuiltInMargins) {
+  const double high = built_in_rate_models().high_margin;
+  auto word_at = [](double margin) {
+    const std::vector<FormatScores> one{entry('6', 20000, margin / (1 + margin), '3')};
+    return std::string(confidence_name(suggest_format(one).confidence));
+  };
+  EXPECT_EQ(word_at(high * 1.01), "high");
+  EXPECT_EQ(word_at(high * 0.99), "medium");
+  EXPECT_EQ(word_at(1.9), "low");
 }
 
 }  // namespace

@@ -1,0 +1,52 @@
+// Which rate of a layout's pair the samples run at: a logistic model over the
+// rate features, one per kind of pair. Its inputs are measured in samples
+// (cycles per sample, steps of the lower rate), so that the model weighs how
+// the sound would sound at the lower rate against twice as fast.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "analysis/rate_features.hpp"
+
+namespace velmext::analysis {
+
+inline constexpr std::size_t rate_inputs = 19;
+using RateInputs = std::array<double, rate_inputs>;
+
+// The model's inputs from the features, with `lower_rate` as measured at and
+// `rule_log_odds` the rule-based score of the upper rate over the lower one
+// (rate_evidence.cpp), itself one input among the others.
+RateInputs rate_model_inputs(const RateFeatures& features, double lower_rate, double rule_log_odds,
+                             double speech_fit);
+
+struct RateModel {
+  std::array<double, rate_inputs> weight{};
+  double bias = 0;
+};
+
+// The pair 11025 / 22050 Hz, and the pairs 5500 / 11025 Hz.
+enum class RatePair : std::uint8_t { eleven_twentytwo, five_eleven };
+
+struct RateModels {
+  std::array<RateModel, 2> pair{};
+  // Confidence: the suggestion's share of the best format over the runner-up
+  // at least this for "high", and at least medium_margin for "medium".
+  double high_margin = 3;
+  double medium_margin = 1.5;
+};
+
+// The models as tuned on the development corpus.
+const RateModels& built_in_rate_models();
+
+// Natural-log odds of the upper rate over the lower one.
+double upper_rate_log_odds(const RateModel& model, const RateInputs& inputs);
+
+// How far the rate evidence counts, from 0 to 1, by how speech-like the sound
+// is at its better rate (rate_evidence's speech_fit): tones, sweeps, noise
+// and chords carry no evidence of a rate, whatever the model would make of
+// them.
+double speech_likeness(double speech_fit);
+
+}  // namespace velmext::analysis
