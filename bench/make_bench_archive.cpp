@@ -3,6 +3,8 @@
 //   make_bench_archive small OUTPUT   254 entries of 4 KiB
 //   make_bench_archive voc OUTPUT     the large layout, each entry a Creative Voice File of
 //                                     8-bit PCM at 22222 Hz, one sound block to its end
+//   make_bench_archive adpcm OUTPUT   254 entries of 64 KiB, each a Creative Voice File of
+//                                     Creative 4-bit ADPCM at 22222 Hz (a spoken line of 6 s)
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -43,7 +45,7 @@ constexpr std::uint32_t sound_block_header_size = 4;
 // Puts a Creative Voice File header and a type 1 block header at the start
 // of every entry; the block's samples run to the entry's end. The headers
 // of later entries lie among the samples of earlier ones, as any bytes do.
-void make_voc_entries(ArchiveBuilder& archive, std::uint32_t length, std::uint32_t stride) {
+void make_voc_entries(ArchiveBuilder& archive, std::uint32_t length, std::uint32_t stride, char codec) {
   std::string head(voc_header_size + sound_block_header_size + 2, '\0');
   const auto fields = std::as_writable_bytes(std::span(head));
   head.replace(0, 19, voc_signature);
@@ -54,7 +56,7 @@ void make_voc_entries(ArchiveBuilder& archive, std::uint32_t length, std::uint32
   head[26] = 1;
   velmext::little_endian::write_u24(fields, 27, length - voc_header_size - sound_block_header_size);
   head[30] = static_cast<char>(256 - 45);  // time constant: 1,000,000 / 45 Hz
-  head[31] = 0;                            // codec: 8-bit unsigned PCM
+  head[31] = codec;                        // 0: 8-bit unsigned PCM, 1: 4-bit ADPCM
   for (std::uint32_t k = 1; k <= entries; ++k)
     archive.write_at(data_start + std::size_t{stride} * (k - 1), head);
 }
@@ -63,15 +65,19 @@ void make_voc_entries(ArchiveBuilder& archive, std::uint32_t length, std::uint32
 
 int main(int argc, char** argv) {
   const std::string_view kind = argc == 3 ? argv[1] : "";
-  if (kind != "large" && kind != "small" && kind != "voc") {
-    std::fprintf(stderr, "usage: make_bench_archive large|small|voc OUTPUT\n");
+  if (kind != "large" && kind != "small" && kind != "voc" && kind != "adpcm") {
+    std::fprintf(stderr, "usage: make_bench_archive large|small|voc|adpcm OUTPUT\n");
     return 2;
   }
   // 254 x 4,227,858 bytes is 1 GiB of samples in all.
   constexpr std::uint32_t large_length = 4227858;
   constexpr std::uint32_t large_stride = 65536;
-  ArchiveBuilder archive = kind == "small" ? build(4096, 4096) : build(large_length, large_stride);
-  if (kind == "voc") make_voc_entries(archive, large_length, large_stride);
+  constexpr std::uint32_t line_length = 65536;
+  ArchiveBuilder archive = kind == "small"   ? build(4096, 4096)
+                           : kind == "adpcm" ? build(line_length, line_length)
+                                             : build(large_length, large_stride);
+  if (kind == "voc") make_voc_entries(archive, large_length, large_stride, 0);
+  if (kind == "adpcm") make_voc_entries(archive, line_length, line_length, 1);
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
   out.write(archive.bytes().data(), static_cast<std::streamsize>(archive.size()));
   out.close();

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Measures velmext against a plain copy of the same number of bytes,
-# --decode against the same archive written as stored, and the cost of
-# --sync on many small outputs.
+# --decode (of 8-bit PCM and of 4-bit ADPCM) against the same archive
+# written as stored, and the cost of --sync on many small outputs.
 # Usage: bash bench/run.sh [ROUNDS]   (after a release build in build/ with VELMEXT_BENCH=ON)
 # Needs: hyperfine, strace and GNU time (Debian: hyperfine strace time).
 set -euo pipefail
@@ -18,10 +18,11 @@ done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/velmext-bench-XXXXXX")
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/large" "$work/small" "$work/copy" "$work/voc"
+mkdir -p "$work/large" "$work/small" "$work/copy" "$work/voc" "$work/adpcm"
 "$maker" large "$work/large/LARGE"
 "$maker" small "$work/small/SMALL"
 "$maker" voc "$work/voc/VOC"
+"$maker" adpcm "$work/adpcm/ADPCM"
 
 # The copy baseline: one file as large as all outputs of (a) together.
 total=$((254 * (44 + 4227858)))
@@ -79,3 +80,7 @@ alternate "(c)" 1.5 "--decode" "rm -f $work/voc/*.wav; sync" "cd $work/voc && $t
 echo "(d) the archive of (b): --sync (a flush of each output and of its directory) against the same run without it"
 alternate "(d)" "" "--sync" "rm -f $work/small/*.wav; sync" "cd $work/small && $tool --sync SMALL /1 >/dev/null" \
   "without" "rm -f $work/small/*.wav; sync" "cd $work/small && $tool SMALL /1 >/dev/null"
+
+echo "(e) 254 entries of 64 KiB, each a Creative Voice File of 4-bit ADPCM: --decode against the same run without it"
+alternate "(e)" 1.5 "--decode" "rm -f $work/adpcm/*.wav; sync" "cd $work/adpcm && $tool --decode ADPCM /1 >/dev/null" \
+  "as stored" "rm -f $work/adpcm/*.wav; sync" "cd $work/adpcm && $tool ADPCM /1 >/dev/null"

@@ -8,6 +8,7 @@
 # (anything; nothing is offered). A test compares these names with --help.
 _velmext_options=(
   "--list"
+  "--json"
   "--decode"
   "--output-dir dir"
   "--sync"

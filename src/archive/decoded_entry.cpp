@@ -12,7 +12,7 @@ namespace velmext {
 
 namespace {
 
-// Generated data (silence, expanded A-law and mu-law) goes out through a
+// Generated data (silence, expanded A-law and mu-law, decoded ADPCM) goes out through a
 // buffer this large. Copied PCM goes from the archive to the output through
 // the output's own copy, which hands the system bytes lined up with their
 // place in the file: written from the entry's bytes in memory, it took two to
@@ -29,6 +29,7 @@ void write_decoded_entry(File& output, File& archive, std::uint32_t start, std::
   std::uint64_t at = wave_header_size;
   std::vector<std::byte> chunk;
   VocSegments segments(entry, summary);
+  SegmentRenderer renderer(entry);
   while (const auto segment = segments.next()) {
     if (segment->kind == SegmentKind::copy) {
       ensure(output.copy_from(archive, start + segment->offset, at, segment->size), sites::copy_samples);
@@ -39,7 +40,7 @@ void write_decoded_entry(File& output, File& archive, std::uint32_t start, std::
     for (std::uint64_t done = 0; done < segment->size;) {
       const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(render_chunk, segment->size - done));
       const std::span<std::byte> out(chunk.data(), size);
-      render_segment(entry, *segment, done, out);
+      renderer.render(*segment, done, out);
       ensure(output.write_at(at, out), sites::copy_samples);
       at += size;
       done += size;

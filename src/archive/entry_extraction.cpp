@@ -43,8 +43,10 @@ std::uint32_t data_size_of(const ArchiveEntry& entry, std::uint32_t data_start) 
   return entry.end > data_start ? entry.end - data_start : 0;
 }
 
-void extract_entry(const EntrySource& source, const ArchiveEntry& entry, std::string_view output_name,
-                   FileSystem& files) {
+namespace {
+
+void write_entry(const EntrySource& source, const ArchiveEntry& entry, std::string_view output_name,
+                 FileSystem& files) {
   File& archive = source.archive;
   const auto output = take(files.open_output(output_name), sites::open_output);
   std::array<std::byte, voc_signature_size> first_bytes{};
@@ -59,6 +61,21 @@ void extract_entry(const EntrySource& source, const ArchiveEntry& entry, std::st
   ensure(done.written, sites::write_header);
   ensure(done.copied, sites::copy_samples);
   ensure(output->close(), sites::close_output);
+}
+
+// Whether a failure at `site` met the archive rather than the output.
+bool reads_archive(FailSite site) { return site == sites::read_signature || site == sites::read_voc_entry; }
+
+}  // namespace
+
+void extract_entry(const EntrySource& source, const ArchiveEntry& entry, std::string_view output_name,
+                   FileSystem& files) {
+  try {
+    write_entry(source, entry, output_name, files);
+  } catch (Failure& failure) {
+    if (failure.subject.empty() && !reads_archive(failure.site)) failure.subject = output_name;
+    throw;
+  }
 }
 
 }  // namespace velmext

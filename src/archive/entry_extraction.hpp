@@ -29,7 +29,8 @@ std::uint32_t data_start_of(const ArchiveEntry& entry,
 std::uint32_t data_size_of(const ArchiveEntry& entry, std::uint32_t data_start);
 
 // Writes `entry` as the .wav file `output_name`, opened through `files`.
-// Throws Failure.
+// Throws Failure, naming the output when the failure met it; a failure
+// reading the archive is left for the caller to name.
 void extract_entry(const EntrySource& source, const ArchiveEntry& entry, std::string_view output_name,
                    FileSystem& files);
 

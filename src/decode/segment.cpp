@@ -20,11 +20,10 @@ void expand(std::span<const std::byte> entry, const ExpansionTable& table, std::
 
 }  // namespace
 
-void render_segment(std::span<const std::byte> entry, const Segment& segment, std::uint64_t skip,
-                    std::span<std::byte> out) {
+void SegmentRenderer::render(const Segment& segment, std::uint64_t skip, std::span<std::byte> out) {
   switch (segment.kind) {
     case SegmentKind::copy: {
-      const auto source = entry.subspan(segment.offset + skip, out.size());
+      const auto source = entry_.subspan(segment.offset + skip, out.size());
       std::copy(source.begin(), source.end(), out.begin());
       return;
     }
@@ -32,12 +31,38 @@ void render_segment(std::span<const std::byte> entry, const Segment& segment, st
       std::fill(out.begin(), out.end(), segment.fill);
       return;
     case SegmentKind::a_law:
-      expand(entry, a_law_table, segment.offset, skip, out);
+      expand(entry_, a_law_table, segment.offset, skip, out);
       return;
     case SegmentKind::mu_law:
-      expand(entry, mu_law_table, segment.offset, skip, out);
+      expand(entry_, mu_law_table, segment.offset, skip, out);
+      return;
+    case SegmentKind::split_sample:
+      for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = entry_[skip + i == 0 ? segment.offset : segment.second_offset];
+      return;
+    case SegmentKind::adpcm4:
+    case SegmentKind::adpcm2_6:
+    case SegmentKind::adpcm2:
+      render_adpcm(segment, skip, out);
       return;
   }
+}
+
+void SegmentRenderer::render_adpcm(const Segment& segment, std::uint64_t skip, std::span<std::byte> out) {
+  std::uint64_t codes_from = segment.offset;
+  std::uint64_t first_code = skip;
+  if (segment.reference) {
+    ++codes_from;
+    if (skip == 0 && !out.empty()) {
+      const std::byte reference = entry_[segment.offset];
+      adpcm_.restart(std::to_integer<std::uint8_t>(reference));
+      out[0] = reference;
+      out = out.subspan(1);
+    } else {
+      --first_code;
+    }
+  }
+  decode_adpcm(adpcm_codec_of(segment.kind), entry_.subspan(codes_from), first_code, adpcm_, out);
 }
 
 }  // namespace velmext

@@ -35,6 +35,8 @@ std::string_view voc_status_name(VocStatus status) {
       return "bad format";
     case VocStatus::too_long:
       return "too long for a WAV file";
+    case VocStatus::silence_too_long:
+      return "silence too long";
   }
   return "unknown";
 }
@@ -87,55 +89,107 @@ VocStep VocWalker::sound(const VocSoundHeader& header) {
   const std::optional<VocCodec> codec = find_voc_codec(header.codec);
   if (!codec || !codec->decoding) return fault(VocStatus::unsupported_codec, header.codec);
   const WaveFormat format{header.rate, header.channels, codec->written_bits};
-  if ((header.stated_bits && *header.stated_bits != codec->stored_bits) || !writable(format)) {
+  // The card plays ADPCM in mono only.
+  const bool playable = !is_adpcm(*codec->decoding) || header.channels == 1;
+  if ((header.stated_bits && *header.stated_bits != codec->stored_bits) || !writable(format) || !playable) {
     return fault(VocStatus::bad_format, header.codec);
   }
-  in_force_ = InForce{format, *codec};
+  in_force_ = VocSoundFormat{format, *codec};
+  // A new stream: a new reference byte, no half sample to complete.
+  reference_due_ = true;
+  half_sample_.reset();
   VocStep found = samples_in_force(header.samples, header.samples_offset);
   found.states_format = true;
+  found.sound_block = true;
   return found;
 }
 
 std::optional<VocStep> VocWalker::silence(const VocBlock& block) {
   if (block.payload.size() < silence_fields_size) return std::nullopt;
-  const std::uint64_t frames = std::uint64_t{little_endian::read_u16(block.payload, 0)} + 1;
-  const bool states_format = !in_force_;
-  // Silence ahead of any sound block is 8-bit mono at its own rate.
-  if (states_format) {
-    const auto time_constant = std::to_integer<std::uint8_t>(block.payload[2]);
-    in_force_ = InForce{{voc_classic_rate(time_constant), 1, 8}, *find_voc_codec(voc_codec::pcm8)};
-  }
+  const std::uint64_t stated_frames = std::uint64_t{little_endian::read_u16(block.payload, 0)} + 1;
+  const std::uint32_t own_rate = voc_classic_rate(std::to_integer<std::uint8_t>(block.payload[2]));
   VocStep found;
-  found.states_format = states_format;
-  found.format = in_force_->format;
-  found.codec = in_force_->codec.number;
+  const std::optional<VocSoundFormat>& written_as = in_force_ ? in_force_ : first_sound_;
+  if (written_as) {
+    // Ahead of the first sound block, silence takes its format.
+    found.states_format = !in_force_;
+    found.format = written_as->format;
+    found.codec = written_as->codec.number;
+  } else {
+    // Silence without a sound block to take a format from: 8-bit mono at its
+    // own rate, in force for continuations behind it.
+    in_force_ = VocSoundFormat{{own_rate, 1, 8}, *find_voc_codec(voc_codec::pcm8)};
+    found.states_format = true;
+    found.format = in_force_->format;
+    found.codec = voc_codec::pcm8;
+  }
+  // Frames at the rate written, lasting as long as the block's own rate says.
+  const std::uint64_t frames = voc_rounded_quotient(stated_frames * found.format.rate, own_rate);
+  // No sample can be completed across silence.
+  half_sample_.reset();
   found.segment.kind = SegmentKind::fill;
   found.segment.fill = found.format.bits == 8 ? std::byte{0x80} : std::byte{0};
   found.segment.size = frames * block_align_of(found.format);
   return found;
 }
 
-// Samples in the format in force. A 16-bit block's odd last byte is half a
-// sample and is left out; a continuation does not complete it.
-VocStep VocWalker::samples_in_force(std::span<const std::byte> samples, std::size_t offset) const {
+// Samples in the format in force, going on with the stream.
+VocStep VocWalker::samples_in_force(std::span<const std::byte> samples, std::size_t offset) {
   const VocCodec& codec = in_force_->codec;
-  const std::size_t sample_bytes = codec.stored_bits / 8U;
-  const std::uint64_t whole = samples.size() - samples.size() % sample_bytes;
+  const SegmentKind kind = *codec.decoding;
   VocStep found;
   found.format = in_force_->format;
   found.codec = codec.number;
-  found.segment.kind = *codec.decoding;
+  found.segment.kind = kind;
+  if (is_adpcm(kind)) {
+    const std::uint64_t codes = codes_per_byte(adpcm_codec_of(kind));
+    found.segment.offset = offset;
+    if (samples.empty()) return found;
+    found.segment.reference = reference_due_;
+    found.segment.size = reference_due_ ? 1 + (samples.size() - 1) * codes : samples.size() * codes;
+    reference_due_ = false;
+    return found;
+  }
+  if (codec.stored_bits == 16) {
+    if (half_sample_ && !samples.empty()) {
+      found.completion = {SegmentKind::split_sample, std::byte{0}, false, *half_sample_, 2, offset};
+      half_sample_.reset();
+      samples = samples.subspan(1);
+      ++offset;
+    }
+    // An odd last byte is half a sample, whole when a continuation follows.
+    if (samples.size() % 2 != 0) half_sample_ = offset + samples.size() - 1;
+  }
+  const std::size_t sample_bytes = codec.stored_bits / 8U;
+  const std::uint64_t whole = samples.size() - samples.size() % sample_bytes;
   found.segment.offset = offset;
   found.segment.size = whole * codec.written_bits / codec.stored_bits;
   return found;
 }
 
+namespace {
+
+// The format of the first sound block, for the silence ahead of it: the
+// walk up to that block, without it.
+std::optional<VocSoundFormat> first_sound_of(std::span<const std::byte> entry, std::size_t first_block) {
+  VocWalker walker(entry, first_block);
+  while (const std::optional<VocStep> step = walker.next()) {
+    if (step->fault != VocStatus::decoded) return std::nullopt;
+    if (step->sound_block) return VocSoundFormat{step->format, *find_voc_codec(step->codec)};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 VocSummary summarize_voc(std::span<const std::byte> entry) {
   VocSummary summary;
   const std::optional<std::size_t> first_block = voc_first_block(entry);
   if (!first_block) return summary;
-  VocWalker walker(entry, *first_block);
+  const std::optional<VocSoundFormat> first_sound = first_sound_of(entry, *first_block);
+  VocWalker walker(entry, *first_block, first_sound);
   bool stated = false;
+  std::uint64_t silence_size = 0;
   while (const std::optional<VocStep> step = walker.next()) {
     if (step->fault != VocStatus::decoded) {
       summary.status = step->fault;
@@ -147,9 +201,16 @@ VocSummary summarize_voc(std::span<const std::byte> entry) {
       summary.format = step->format;
       summary.codec = step->codec;
     }
-    const std::uint64_t size = step->segment.size;
+    const std::uint64_t size = step->size();
     if (size == 0) continue;
     if (step->format != summary.format) summary.mixed = true;
+    if (step->segment.kind == SegmentKind::fill) {
+      silence_size += size;
+      if (silence_size > max_silence_size) {
+        summary.status = VocStatus::silence_too_long;
+        return summary;
+      }
+    }
     if (size > max_wave_data_size - summary.data_size) {
       summary.status = VocStatus::too_long;
       return summary;
@@ -158,18 +219,30 @@ VocSummary summarize_voc(std::span<const std::byte> entry) {
     summary.seconds += static_cast<double>(size) / static_cast<double>(byte_rate_of(step->format));
   }
   summary.status = stated ? VocStatus::decoded : VocStatus::no_sound;
-  if (stated) summary.first_block = *first_block;
+  if (stated) {
+    summary.first_block = *first_block;
+    summary.first_sound = first_sound;
+  }
   return summary;
 }
 
 VocSegments::VocSegments(std::span<const std::byte> entry, const VocSummary& summary) {
-  if (summary.status == VocStatus::decoded) walker_.emplace(entry, summary.first_block);
+  if (summary.status == VocStatus::decoded) walker_.emplace(entry, summary.first_block, summary.first_sound);
 }
 
 std::optional<Segment> VocSegments::next() {
+  if (held_) {
+    const Segment segment = *held_;
+    held_.reset();
+    return segment;
+  }
   while (walker_) {
     const std::optional<VocStep> step = walker_->next();
     if (!step) break;
+    if (step->completion.size > 0) {
+      if (step->segment.size > 0) held_ = step->segment;
+      return step->completion;
+    }
     if (step->segment.size > 0) return step->segment;
   }
   walker_.reset();

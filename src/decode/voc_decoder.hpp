@@ -22,17 +22,32 @@ enum class VocStatus : std::uint8_t {
   no_sound,           // no block states a format
   unsupported_codec,  // a sound block names a codec that is not decoded here
   bad_format,         // a sound block with no channels, a rate of 0, a sample width its codec
-                      // does not have, a stereo mode other than 0 or 1, or a byte rate past 32 bits
+                      // does not have, a stereo mode other than 0 or 1, a byte rate past 32
+                      // bits, or ADPCM in more than one channel
   too_long,           // the sound would not fit the 32-bit sizes of a WAV file
+  silence_too_long,   // silence blocks would add more than max_silence_size bytes
 };
+
+// The most output the silence blocks of one entry may add together (about
+// 95 seconds of 44.1 kHz 16-bit stereo): a few bytes of silence blocks can
+// otherwise ask for gigabytes.
+inline constexpr std::uint64_t max_silence_size = 16 * 1024 * 1024;
 
 // A few words for listings: "decoded", "damaged header", ...
 std::string_view voc_status_name(VocStatus status);
 
+// The format a sound block puts in force for the blocks behind it.
+struct VocSoundFormat {
+  WaveFormat format;  // as written
+  VocCodec codec;
+};
+
 struct VocSummary {
   VocStatus status = VocStatus::damaged_header;
-  // The format the first block that states one gives, as written: A-law and
-  // mu-law come out 16-bit. The WAV header states it. Set when decoded.
+  // The format of the first sound block, as written: A-law and mu-law come
+  // out 16-bit, ADPCM 8-bit; for an entry of silence without a sound block,
+  // the first silence's, 8-bit mono. The WAV header states it. Set when
+  // decoded.
   WaveFormat format{};
   // That block's codec; for unsupported_codec and bad_format, the codec of
   // the block refused.
@@ -44,8 +59,10 @@ struct VocSummary {
   std::uint64_t data_size = 0;
   // How long the sound lasts, each part at its own format's rate.
   double seconds = 0;
-  // Where the blocks begin, for the segments. Set when decoded.
+  // For the segments, when decoded: where the blocks begin, and the first
+  // sound block's format, if there is one.
   std::size_t first_block = 0;
+  std::optional<VocSoundFormat> first_sound;
 };
 
 // Reads the whole entry, which starts with the signature.
@@ -55,18 +72,28 @@ VocSummary summarize_voc(std::span<const std::byte> entry);
 // or adds sound.
 struct VocStep {
   VocStatus fault = VocStatus::decoded;  // anything else ends the walk: the sound cannot be decoded
-  bool states_format = false;            // a sound block, or silence ahead of any format
-  WaveFormat format{};                   // what the segment's bytes are, as written
+  bool states_format = false;            // a sound block, or silence ahead of any sound block
+  bool sound_block = false;              // a type 1 or 9 block
+  WaveFormat format{};                   // what the segments' bytes are, as written
   std::uint16_t codec = 0;
+  // A 16-bit sample that this continuation completes, ahead of `segment`;
+  // size 0 when there is none.
+  Segment completion{};
   Segment segment{};  // size 0 when the block adds no sound
+  std::uint64_t size() const { return completion.size + segment.size; }
 };
 
 // Turns the blocks into steps of sound, keeping the format in force from
-// block to block. Used twice per entry: once to size the sound, once to
-// hand out its segments.
+// block to block. The data of a sound block and of the continuations behind
+// it are one stream of bytes: a 16-bit sample may be split between two
+// blocks, and ADPCM has its reference byte at the stream's start only.
 class VocWalker {
  public:
-  VocWalker(std::span<const std::byte> entry, std::size_t first_block) : blocks_(entry, first_block) {}
+  // `first_sound`: the format of the entry's first sound block, which
+  // silence ahead of it takes; nothing to walk an entry for that format.
+  VocWalker(std::span<const std::byte> entry, std::size_t first_block,
+            std::optional<VocSoundFormat> first_sound = std::nullopt)
+      : blocks_(entry, first_block), first_sound_(first_sound) {}
 
   // The step of the next block that states a format or adds sound; blocks
   // that do neither (markers, text, repeats, unknown types) are passed over,
@@ -74,19 +101,19 @@ class VocWalker {
   std::optional<VocStep> next();
 
  private:
-  struct InForce {
-    WaveFormat format;
-    VocCodec codec;
-  };
-
   std::optional<VocStep> step(const VocBlock& block);
   VocStep sound(const VocSoundHeader& header);
   std::optional<VocStep> silence(const VocBlock& block);
-  VocStep samples_in_force(std::span<const std::byte> samples, std::size_t offset) const;
+  VocStep samples_in_force(std::span<const std::byte> samples, std::size_t offset);
 
   VocBlockReader blocks_;
-  std::optional<InForce> in_force_;
+  std::optional<VocSoundFormat> first_sound_;
+  std::optional<VocSoundFormat> in_force_;
   std::optional<VocExtended> extended_;  // ahead of the next type 1 block
+  // The stream's state: whether its next byte is an ADPCM reference byte,
+  // and where the first half of a split 16-bit sample lies.
+  bool reference_due_ = false;
+  std::optional<std::size_t> half_sample_;
   bool ended_ = false;
 };
 
@@ -101,6 +128,7 @@ class VocSegments {
 
  private:
   std::optional<VocWalker> walker_;
+  std::optional<Segment> held_;  // a step's segment, handed out behind its completion
 };
 
 }  // namespace velmext

@@ -19,18 +19,14 @@ constexpr std::size_t extended_fields_size = 4;    // time constant, codec, mode
 
 constexpr std::array<VocCodec, 8> codecs{{
     {voc_codec::pcm8, "pcm", "8-bit unsigned PCM", 8, 8, SegmentKind::copy},
-    {voc_codec::adpcm4, "adpcm4", "Creative 4-bit ADPCM", 4, 8, std::nullopt},
-    {voc_codec::adpcm3, "adpcm3", "Creative 3-bit ADPCM", 3, 8, std::nullopt},
-    {voc_codec::adpcm2, "adpcm2", "Creative 2-bit ADPCM", 2, 8, std::nullopt},
+    {voc_codec::adpcm4, "adpcm4", "Creative 4-bit ADPCM", 4, 8, SegmentKind::adpcm4},
+    {voc_codec::adpcm3, "adpcm3", "Creative 3-bit ADPCM", 3, 8, SegmentKind::adpcm2_6},
+    {voc_codec::adpcm2, "adpcm2", "Creative 2-bit ADPCM", 2, 8, SegmentKind::adpcm2},
     {voc_codec::pcm16, "pcm16", "16-bit signed PCM", 16, 16, SegmentKind::copy},
     {voc_codec::alaw, "alaw", "A-law", 8, 16, SegmentKind::a_law},
     {voc_codec::ulaw, "ulaw", "mu-law", 8, 16, SegmentKind::mu_law},
     {voc_codec::adpcm16, "codec512", "Creative 16-bit ADPCM", 4, 16, std::nullopt},
 }};
-
-std::uint32_t rounded_quotient(std::uint64_t dividend, std::uint64_t divisor) {
-  return static_cast<std::uint32_t>((dividend + divisor / 2) / divisor);
-}
 
 std::uint8_t u8(std::span<const std::byte> bytes, std::size_t at) {
   return std::to_integer<std::uint8_t>(bytes[at]);
@@ -83,12 +79,17 @@ std::string voc_codec_label(std::uint16_t number) {
   return "codec" + std::to_string(number);
 }
 
+std::uint64_t voc_rounded_quotient(std::uint64_t dividend, std::uint64_t divisor) {
+  return (dividend + divisor / 2) / divisor;
+}
+
 std::uint32_t voc_classic_rate(std::uint8_t time_constant) {
-  return rounded_quotient(1'000'000, 256U - time_constant);
+  return static_cast<std::uint32_t>(voc_rounded_quotient(1'000'000, 256U - time_constant));
 }
 
 std::uint32_t voc_extended_rate(std::uint16_t time_constant, std::uint16_t channels) {
-  return rounded_quotient(256'000'000, std::uint64_t{65536U - time_constant} * channels);
+  return static_cast<std::uint32_t>(
+      voc_rounded_quotient(256'000'000, std::uint64_t{65536U - time_constant} * channels));
 }
 
 std::optional<VocExtended> read_voc_extended(const VocBlock& block) {

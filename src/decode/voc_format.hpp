@@ -92,6 +92,9 @@ std::optional<VocCodec> find_voc_codec(std::uint16_t number);
 // The codec's label, or "codecN" for a number the table lacks.
 std::string voc_codec_label(std::uint16_t number);
 
+// dividend / divisor, rounded to the nearest (halves up).
+std::uint64_t voc_rounded_quotient(std::uint64_t dividend, std::uint64_t divisor);
+
 // A classic (type 1, 3) block's time constant is 256 - 1,000,000 / rate:
 // the rate, rounded, is 3,906 to 1,000,000 Hz.
 std::uint32_t voc_classic_rate(std::uint8_t time_constant);

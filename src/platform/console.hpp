@@ -33,6 +33,10 @@ class Console {
   virtual bool output_is_terminal() const = 0;
   // Whether the channel of write_diagnostic (standard error) is a terminal.
   virtual bool diagnostic_is_terminal() const = 0;
+  // Whether the diagnostic channel is the very file the output goes to (one
+  // terminal, one file both are redirected to), so that a line written to
+  // it would repeat what the output already shows.
+  virtual bool diagnostics_join_output() const = 0;
 
   virtual Status clear_screen() = 0;
   virtual Status write(std::string_view bytes) = 0;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "platform/status.hpp"
@@ -22,8 +23,11 @@ struct FailSite {
 std::string address_of(FailSite site);
 
 struct Failure {
-  ErrorKind error;
+  Status error;
   FailSite site;
+  // The file the failed operation concerned, as the user is shown it (an
+  // archive, an output, a directory, "standard input"); empty when none.
+  std::string subject = {};
 };
 
 // Turns a failed status into the run-ending Failure.
@@ -31,9 +35,20 @@ inline void ensure(Status status, FailSite site) {
   if (status != ErrorKind::none) throw Failure{status, site};
 }
 
+// The same, naming the file concerned.
+inline void ensure(Status status, FailSite site, std::string_view subject) {
+  if (status != ErrorKind::none) throw Failure{status, site, std::string(subject)};
+}
+
 template <class T>
 T take(Result<T>&& result, FailSite site) {
   ensure(result.error(), site);
+  return std::move(result).value();
+}
+
+template <class T>
+T take(Result<T>&& result, FailSite site, std::string_view subject) {
+  ensure(result.error(), site, subject);
   return std::move(result).value();
 }
 

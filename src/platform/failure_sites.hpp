@@ -26,6 +26,8 @@ inline constexpr FailSite find_archive{0x1100, 0x0010};
 inline constexpr FailSite open_archive{0x1100, 0x0020};
 inline constexpr FailSite close_archive{0x1100, 0x0030};
 inline constexpr FailSite output_directory{0x1100, 0x0040};
+// The archive's size, which tells whether its directory fits in it.
+inline constexpr FailSite archive_size{0x1100, 0x0050};
 
 // The listing.
 inline constexpr FailSite list_archive_size{0x1200, 0x0010};
@@ -56,6 +58,7 @@ inline constexpr std::array all{
     open_archive,
     close_archive,
     output_directory,
+    archive_size,
     list_archive_size,
     list_entry_count,
     list_record,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "platform/status.hpp"
@@ -73,6 +74,11 @@ class FileSystem {
   // with its missing parents. A part that is not a directory is a
   // path_file_access_error; an empty path is the current directory.
   virtual Status find_or_create_directory(std::string_view path) = 0;
+  // `path` as the disk spells it, for showing to the user: each directory
+  // part that is there, found ignoring case like other names, as it stands
+  // on disk; parts that are not there, and the last part (the file's own
+  // name as the tool forms it), as given. Asks nothing that can fail the run.
+  virtual std::string path_on_disk(std::string_view path) = 0;
 };
 
 // Copies through `buffer`, a buffer's worth per read and write.

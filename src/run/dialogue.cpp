@@ -1,6 +1,7 @@
 #include "run/dialogue.hpp"
 
 #include "platform/failure_sites.hpp"
+#include "run/diagnostic_line.hpp"
 
 namespace velmext {
 
@@ -33,11 +34,14 @@ std::optional<std::string> parse_answer(std::string_view line) {
   return std::string(answer);
 }
 
-void say(Console& console, std::string_view line) { ensure(write_line(console, line), sites::write_console); }
+void say(Console& console, std::string_view line) {
+  ensure(write_line(console, line), sites::write_console, standard_output_name);
+}
 
 std::optional<std::string> read_answer(Console& console, std::string_view prompt) {
   for (;;) {
-    const LineRead line = take(console.read_line(prompt, max_answer_length), sites::read_answer);
+    const LineRead line =
+        take(console.read_line(prompt, max_answer_length), sites::read_answer, standard_input_name);
     if (line.interrupted) return std::nullopt;
     if (is_overlong(line.text)) return line.text;
     if (auto answer = parse_answer(line.text)) return answer;

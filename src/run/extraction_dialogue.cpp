@@ -11,8 +11,11 @@
 #include "archive/output_name.hpp"
 #include "platform/console.hpp"
 #include "platform/failure_sites.hpp"
+#include "platform/name_matching.hpp"
+#include "run/diagnostic_line.hpp"
 #include "run/dialogue.hpp"
 #include "run/dos_words.hpp"
+#include "run/listing_rows.hpp"
 #include "run/tool.hpp"
 
 namespace velmext {
@@ -29,15 +32,15 @@ std::string ask(Console& console, std::string_view prompt) {
 }
 
 void wait_for_user(Console& console) {
-  ensure(console.write(hit_any_key), sites::write_console);
-  ensure(console.wait_for_key(), sites::wait_for_key);
-  ensure(console.write(line_break), sites::write_console);
+  ensure(console.write(hit_any_key), sites::write_console, standard_output_name);
+  ensure(console.wait_for_key(), sites::wait_for_key, standard_input_name);
+  ensure(console.write(line_break), sites::write_console, standard_output_name);
 }
 
 std::string ask_archive_name(Console& console) {
   std::string name = ask(console, archive_prompt);
   // Refused whole, never cut into the name of some other file.
-  if (is_overlong(name)) throw Failure{ErrorKind::bad_file_name, sites::find_archive};
+  if (is_overlong(name)) throw Failure{ErrorKind::bad_file_name, sites::find_archive, name};
   return name;
 }
 
@@ -60,47 +63,74 @@ std::string summary_line(std::int16_t entry_count, std::string_view archive_name
   return line;
 }
 
-int run_steps(RunRequest request, Platform& platform) {
+// The entries of the opened archive written out, from the question for the
+// option to the summary.
+int extract_entries(const RunRequest& request, Platform& platform, File& archive,
+                    std::string_view archive_name, std::string_view name_on_disk) {
   Console& console = platform.console;
-  ensure(console.clear_screen(), sites::clear_screen);
-  for (const std::string_view line : banner_lines) say(console, line);
-
-  std::string looked_up = name_to_look_up(request.words);
-  std::string archive_name = std::move(request.words.archive_name);
-  if (archive_name.empty()) looked_up = archive_name = ask_archive_name(console);
-  const std::string shown_name = as_shown(console, archive_name);
-
-  const auto archive = open_archive_if_found(platform.files, looked_up);
-  if (!archive) {
-    say(console, "File " + shown_name + " not found!");
-    return exit_archive_missing;
-  }
+  const std::string shown_name = as_shown(console, name_on_disk);
   if (request.output_dir) {
-    ensure(platform.files.find_or_create_directory(*request.output_dir), sites::output_directory);
+    ensure(platform.files.find_or_create_directory(*request.output_dir), sites::output_directory,
+           platform.files.path_on_disk(*request.output_dir));
   }
   platform.files.sync_outputs(request.sync);
-  const std::string stem = output_stem(archive_name, request.output_dir);
+  // The directory parts as on disk, once the output directory is there.
+  const std::string stem = platform.files.path_on_disk(output_stem(archive_name, request.output_dir));
   std::optional<OptionCode> option_code = check_option_word(request.words.option_word);
   if (!option_code) option_code = ask_option(console);
 
-  const ArchiveDirectory directory(*archive, {sites::read_entry_count, sites::read_record});
+  const ArchiveDirectory directory(archive, {sites::read_entry_count, sites::read_record});
+  // The run goes on as it always has; the warning only says what it meets.
+  const std::uint64_t archive_size = take(archive.size(), sites::archive_size);
+  if (const auto overrun = directory_overrun(directory.entry_count(), archive_size)) {
+    tell_warning(console, name_on_disk, *overrun, request.quiet);
+  }
   say(console, "");
   say(console, "Extracting from " + shown_name);
   say(console, "");
-  const EntrySource source{*archive, *option_code, request.decode};
+  const EntrySource source{archive, *option_code, request.decode};
   directory.for_each_record([&](int number, const DirectoryRecord& record) {
     const ArchiveEntry entry = decode_directory_record(record);
     const std::string output_name = make_output_name(stem, number);
-    ensure(write_line(console, "Writing " + as_shown(console, output_name) + "..."), sites::announce_output);
+    ensure(write_line(console, "Writing " + as_shown(console, output_name) + "..."), sites::announce_output,
+           standard_output_name);
     extract_entry(source, entry, output_name, platform.files);
   });
   say(console, "");
   say(console, summary_line(directory.entry_count(), shown_name));
-  ensure(archive->close(), sites::close_archive);
+  ensure(archive.close(), sites::close_archive);
   return exit_success;
 }
 
-void report_failure(Console& console, const Failure& failure) noexcept try {
+int run_steps(const RunRequest& request, Platform& platform) {
+  Console& console = platform.console;
+  ensure(console.clear_screen(), sites::clear_screen, standard_output_name);
+  for (const std::string_view line : banner_lines) say(console, line);
+
+  std::string looked_up = name_to_look_up(request.words);
+  std::string archive_name = request.words.archive_name;
+  if (archive_name.empty()) looked_up = archive_name = ask_archive_name(console);
+  const std::string name_on_disk = archive_name_on_disk(platform.files, looked_up, archive_name);
+
+  try {
+    const auto archive = open_archive_if_found(platform.files, looked_up);
+    if (!archive) {
+      say(console, "File " + as_shown(console, name_on_disk) + " not found!");
+      tell_about(console, name_on_disk, "not found", request.quiet);
+      return exit_archive_missing;
+    }
+    return extract_entries(request, platform, *archive, archive_name, name_on_disk);
+  } catch (Failure& failure) {
+    // A failure its site did not name concerns the archive.
+    if (failure.subject.empty()) failure.subject = name_on_disk;
+    throw;
+  }
+}
+
+// The dialogue's report on the output, and the line on the diagnostic
+// channel where that adds to it.
+void report_failure(Console& console, const Failure& failure, bool quiet) noexcept try {
+  tell_failure(console, failure, quiet);
   std::string report(line_break);
   report += message_of(failure.error);
   report += " in module ";
@@ -134,21 +164,27 @@ std::unique_ptr<File> open_archive_if_found(FileSystem& files, std::string_view 
   return take(files.open_archive(name), sites::open_archive);
 }
 
+std::string archive_name_on_disk(FileSystem& files, std::string_view looked_up, std::string_view formed) {
+  const std::string on_disk = files.path_on_disk(looked_up);
+  return std::string(split_path(on_disk).directory) + std::string(split_path(formed).last);
+}
+
 int extract_archive(RunRequest request, Platform& platform) {
+  const bool quiet = request.quiet;
   try {
     try {
-      return run_steps(std::move(request), platform);
+      return run_steps(request, platform);
     } catch (const BreakAtPrompt&) {
       return end_with_break(platform.console);
     }
   } catch (const Failure& failure) {
-    report_failure(platform.console, failure);
+    report_failure(platform.console, failure, quiet);
     return exit_failure;
   } catch (...) {
     // Anything else, running out of memory say, ends the run the same way,
     // with everything on the way up (a raw terminal, a half-written output)
     // put right.
-    report_failure(platform.console, Failure{ErrorKind::device_io_error, sites::unexpected});
+    report_failure(platform.console, Failure{ErrorKind::device_io_error, sites::unexpected}, quiet);
     return exit_failure;
   }
 }

@@ -7,7 +7,9 @@
 #include "archive/directory.hpp"
 #include "archive/output_name.hpp"
 #include "platform/failure_sites.hpp"
+#include "run/diagnostic_line.hpp"
 #include "run/extraction_dialogue.hpp"
+#include "run/listing_json.hpp"
 #include "run/tool.hpp"
 #include "run/usage.hpp"
 
@@ -15,11 +17,16 @@ namespace velmext {
 
 namespace {
 
-// The name comes from outside the tool: on a terminal, shown as text.
-void report(Console& console, std::string_view archive_name, std::string_view what) {
-  std::string line("velmext: ");
-  line.append(as_shown_in_diagnostic(console, archive_name)).append(": ").append(what).append(text_line_end);
-  console.write_diagnostic(line);
+// The document's lines, without their LF.
+std::vector<std::string> document_lines(std::string_view document) {
+  std::vector<std::string> lines;
+  while (!document.empty()) {
+    const std::size_t end = document.find('\n');
+    lines.emplace_back(document.substr(0, end));
+    if (end == std::string_view::npos) break;
+    document.remove_prefix(end + 1);
+  }
+  return lines;
 }
 
 }  // namespace
@@ -59,7 +66,8 @@ Listing read_listing(File& archive, const ListingContext& context) {
 
 int list_archive(const RunRequest& request, Platform& platform) {
   const std::string& name = request.words.archive_name;
-  const std::string stem = output_stem(name, request.output_dir);
+  const std::string name_on_disk = archive_name_on_disk(platform.files, name_to_look_up(request.words), name);
+  const std::string stem = platform.files.path_on_disk(output_stem(name, request.output_dir));
   ListingContext context;
   context.output_stem = stem;
   context.option_code = check_option_word(request.words.option_word);
@@ -68,21 +76,35 @@ int list_archive(const RunRequest& request, Platform& platform) {
   try {
     const auto archive = open_archive_if_found(platform.files, name_to_look_up(request.words));
     if (!archive) {
-      report(platform.console, name, "not found");
+      platform.console.write_diagnostic(
+          diagnostic_line(as_shown_in_diagnostic(platform.console, name_on_disk), "not found"));
       return exit_archive_missing;
     }
     context.archive_size = take(archive->size(), sites::list_archive_size);
+    // Entries chosen on the command line would be kept here, before either
+    // form is made, so that both show the same rows.
     const Listing listing = read_listing(*archive, context);
-    lines = listing_lines(listing, listing_columns(context, listing.rows));
+    if (request.json) {
+      lines = document_lines(listing_json(listing, name_on_disk));
+    } else {
+      lines = listing_lines(listing, listing_columns(context, listing.rows));
+    }
     ensure(archive->close(), sites::close_archive);
   } catch (const Failure& failure) {
-    report(platform.console, name,
-           std::string(message_of(failure.error)) + " (address " + address_of(failure.site) + ")");
+    // The listing is all that goes to standard output, so its failures go
+    // to standard error wherever that is.
+    const std::string_view subject =
+        failure.subject.empty() ? std::string_view(name_on_disk) : failure.subject;
+    platform.console.write_diagnostic(
+        diagnostic_line(as_shown_in_diagnostic(platform.console, subject), failure_reason(failure)));
     return exit_failure;
   }
   // Names come from outside the tool: on a terminal, controls in them are
-  // shown as text, as everywhere else.
-  for (std::string& line : lines) line = as_shown(platform.console, line);
+  // shown as text, as everywhere else. The JSON document holds no control
+  // byte to show (its strings escape them), and stays valid JSON.
+  if (!request.json) {
+    for (std::string& line : lines) line = as_shown(platform.console, line);
+  }
   const std::vector<std::string_view> views(lines.begin(), lines.end());
   return print_lines(platform.console, views);
 }

@@ -14,7 +14,7 @@ Listing read_listing(File& archive, const ListingContext& context);
 
 // The whole listing of the archive the request names, with LF line ends.
 // "velmext: NAME: not found" on the diagnostic channel and status 1 when
-// there is no such archive; "velmext: NAME: MESSAGE (address SSSS:OOOO)"
+// there is no such archive; "velmext: NAME: REASON" (see failure_reason)
 // and status 255 when reading it fails.
 int list_archive(const RunRequest& request, Platform& platform);
 

@@ -219,20 +219,31 @@ std::vector<std::string> table_lines(std::span<const ListingRow> rows,
   return lines;
 }
 
-std::vector<std::string> summary_lines(const ListingSummary& summary) {
-  std::vector<std::string> lines;
+std::optional<std::string> directory_overrun(int entry_count, std::uint64_t archive_size) {
+  const auto count = static_cast<std::uint64_t>(std::max(entry_count, 0));
+  const std::uint64_t directory_end = directory_start + std::uint64_t{directory_record_size} * count;
+  if (directory_end <= archive_size) return std::nullopt;
+  return "the directory of " + count_of(count, "entry", "entries") + " needs " +
+         std::to_string(directory_end) + " bytes, the file has " + std::to_string(archive_size) +
+         std::string(not_an_archive);
+}
+
+std::vector<std::string> listing_warnings(const ListingSummary& summary) {
+  std::vector<std::string> warnings;
   if (summary.entries_past_end > 0) {
-    lines.push_back(
-        "warning: " +
+    warnings.push_back(
         count_of(static_cast<std::uint64_t>(summary.entries_past_end), "entry points", "entries point") +
         " past the end of the file" + std::string(not_an_archive));
   }
-  if (summary.directory_end > summary.archive_size) {
-    lines.push_back("warning: the directory of " +
-                    count_of(static_cast<std::uint64_t>(summary.entry_count), "entry", "entries") +
-                    " needs " + std::to_string(summary.directory_end) + " bytes, the file has " +
-                    std::to_string(summary.archive_size) + std::string(not_an_archive));
+  if (auto overrun = directory_overrun(summary.entry_count, summary.archive_size)) {
+    warnings.push_back(std::move(*overrun));
   }
+  return warnings;
+}
+
+std::vector<std::string> summary_lines(const ListingSummary& summary) {
+  std::vector<std::string> lines;
+  for (const std::string& warning : listing_warnings(summary)) lines.push_back("warning: " + warning);
   lines.push_back("total: " + count_of(static_cast<std::uint64_t>(summary.entry_count), "entry", "entries") +
                   ", " + count_of(summary.bytes_to_write, "byte", "bytes") + " to write");
   if (summary.suggestion && !summary.scored_entries.empty()) add_suggestion_lines(summary, lines);

@@ -111,7 +111,7 @@ std::vector<ListingColumn> listing_columns(const ListingContext& context, std::s
 // when another block comes first, as the decoder finds it), followed by
 // "mixed" when later blocks change the format, or by the reason in
 // parentheses when --decode would leave the entry as stored, naming the
-// codec it does not decode ("(unsupported codec adpcm4)"); "voc?" with that
+// codec it does not decode ("(unsupported codec codec512)"); "voc?" with that
 // reason when the header or the first block is damaged.
 std::string kind_text(const ListingRow& row);
 
@@ -119,6 +119,15 @@ std::string kind_text(const ListingRow& row);
 // (the last one not), two blanks between columns.
 std::vector<std::string> table_lines(std::span<const ListingRow> rows,
                                      std::span<const ListingColumn> columns);
+
+// "the directory of N entries needs B bytes, the file has S; this may not be
+// a VELM speech archive" when the records the count announces do not fit in
+// the file: for the listing and for a run.
+std::optional<std::string> directory_overrun(int entry_count, std::uint64_t archive_size);
+
+// What the listing warns of: that entries point past the end of the file,
+// then that the directory does not fit in it.
+std::vector<std::string> listing_warnings(const ListingSummary& summary);
 
 // Lines beginning "warning:" when entries point past the end of the file or
 // the directory does not fit in it, then the "total:" line, then, with a

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-
 namespace velmext {
 
 namespace {
@@ -23,6 +22,7 @@ struct OptionScan {
   bool version = false;
   bool list = false;
   bool decode = false;
+  bool json = false;
   bool sync = false;
   std::optional<UsageError> first_error;
   std::size_t words_begin = 0;  // the first argument that is a word
@@ -38,6 +38,7 @@ bool* flag_named(OptionScan& scan, std::string_view name) {
   if (name == "--version") return &scan.version;
   if (name == "--list") return &scan.list;
   if (name == "--decode") return &scan.decode;
+  if (name == "--json") return &scan.json;
   if (name == "--sync") return &scan.sync;
   return nullptr;
 }
@@ -95,12 +96,16 @@ std::variant<Invocation, UsageError> parse_command_line(std::span<const std::str
   }
   if (scan.first_error) return *scan.first_error;
   invocation.request.decode = scan.decode;
+  invocation.request.json = scan.json;
   invocation.request.sync = scan.sync;
   CommandWords& words = invocation.request.words;
   words = words_from_arguments(arguments.subspan(scan.words_begin));
-  if (scan.list) {
+  if (scan.list || scan.json) {
     // A listing asks nothing, so it takes what it shows from the words alone.
-    if (words.archive_name.empty()) return UsageError{"option '--list' needs an archive name"};
+    if (words.archive_name.empty()) {
+      return UsageError{scan.json ? "option '--json' needs an archive name"
+                                  : "option '--list' needs an archive name"};
+    }
     if (!words.option_word.empty() && !check_option_word(words.option_word)) {
       return UsageError{"option word " + quoted(words.option_word) + " is none of /1 to /7"};
     }

@@ -21,6 +21,8 @@ struct RunRequest {
   CommandWords words;
   std::optional<std::string> output_dir;  // --output-dir: outputs go there, not next to the archive
   bool decode = false;                    // --decode: Creative Voice File entries as the sound they hold
+  bool quiet = false;                     // nothing on standard output; every failure on standard error
+  bool json = false;                      // --json: the listing as one JSON document
   bool sync = false;                      // --sync: each output on the disk before it takes its name
 };
 

@@ -12,7 +12,7 @@ namespace velmext {
 
 namespace {
 
-constexpr std::array<std::string_view, 34> usage_lines{
+constexpr std::array<std::string_view, 36> usage_lines{
     title_line,
     "",
     "Usage: velmext [OPTION]... [ARCHIVE] [/N]",
@@ -33,6 +33,8 @@ constexpr std::array<std::string_view, 34> usage_lines{
     "  --list                show what ARCHIVE holds instead of writing it: a line",
     "                        per entry, with the duration under /N if given;",
     "                        without /N, the format that fits the entries best",
+    "  --json                the listing as one JSON document (keys in the manual",
+    "                        page)",
     "  --decode              write each Creative Voice File entry as the sound it",
     "                        holds, in the format its blocks state",
     "  --output-dir DIR      write the outputs into DIR, created when missing,",

@@ -220,7 +220,8 @@ TEST(TypedName, IsFoundInADirectoryThatCannotBeListed) {
   const Outcome run = user.run({"--list", "x/talk"});
   EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(run.err, "");
-  EXPECT_NE(run.out.find("X/TALK_2.wav"), std::string::npos) << run.out;
+  // The directory as it is on disk, the file's own name in capitals.
+  EXPECT_NE(run.out.find("x/TALK_2.wav"), std::string::npos) << run.out;
 }
 
 TEST(TypedName, PicksTheOwnersFileInASharedStickyDirectory) {

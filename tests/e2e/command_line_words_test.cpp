@@ -18,13 +18,6 @@ using velmext::testing::PrintTo;
 
 constexpr std::string_view here = "{dir}";  // stands for the test directory's absolute path
 
-std::string in_capitals(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
 std::string with_directory(std::string text, const std::string& directory) {
   if (const auto at = text.find(here); at != std::string::npos) text.replace(at, here.size(), directory);
   return text;
@@ -43,8 +36,10 @@ struct WordsCase {
   const char* name;
   std::string archive;            // where the archive lies, below the test directory
   std::vector<std::string> args;  // "{dir}" in them is the test directory
-  std::string archive_word;       // the name the run uses, "{dir}" as in args
-  std::string output;             // the first output on disk, below the test directory
+  // The name the run shows: its directory parts as on disk, its own name
+  // in capitals; "{dir}" as in args.
+  std::string archive_word;
+  std::string output;  // the first output on disk, below the test directory
 };
 
 class CommandLineWords : public ::testing::TestWithParam<WordsCase> {};
@@ -56,7 +51,7 @@ TEST_P(CommandLineWords, NameTheArchiveAndItsOutputs) {
   if (!ancestors_listable(absolute)) GTEST_SKIP() << "a directory above " << absolute << " cannot be listed";
   std::vector<std::string> args;
   for (const std::string& arg : c.args) args.push_back(with_directory(arg, absolute));
-  const std::string name = with_directory(c.archive_word, in_capitals(absolute));
+  const std::string name = with_directory(c.archive_word, absolute);
   std::filesystem::create_directories((dir / c.archive).parent_path());
   write_file(dir / c.archive, ArchiveBuilder(2).add_entry(1, "samples").bytes());
 
@@ -81,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         WordsCase{"BlankInADirectoryOfAnAbsolutePath",
                   "game dir/talk",
                   {"{dir}/game dir/talk", "/4"},
-                  "{dir}/GAME DIR/TALK",
+                  "{dir}/game dir/TALK",
                   "game dir/TALK_1.wav"},
         WordsCase{"BlanksAroundTheArguments", "talk", {"  talk ", " /4  "}, "TALK", "TALK_1.wav"},
         WordsCase{"EmptyArgumentsSkipped", "talk", {"", "talk", "", "/4"}, "TALK", "TALK_1.wav"},
@@ -94,7 +89,8 @@ TEST(CommandLineWords, AbsolutePathWithoutOptionAsksForTheOption) {
   if (!ancestors_listable(absolute)) GTEST_SKIP() << "a directory above " << absolute << " cannot be listed";
   dir.write("talk", ArchiveBuilder(2).add_entry(1, "x").bytes());
   const Outcome run = run_tool({absolute + "/talk"}, dir.path(), "4\n");
-  const std::string name = in_capitals(absolute) + "/TALK";
+  // The directory parts as they are on disk, though the name was taken in capitals.
+  const std::string name = absolute + "/TALK";
   EXPECT_EQ(run.out, banner + option_menu + answered(option_prompt, "4") + extracting(name) +
                          lines({"Writing " + name + "_1.wav..."}) + summary(1, name));
 }

@@ -162,8 +162,9 @@ std::vector<BlockCase> block_cases() {
   return {
       {"Silence", W().sound(0x83, 0, "ab").silence(4, 0x83).terminator().bytes(),
        expected_wave(1, 8000, 8, "ab" + std::string(5, '\x80'))},
+      // Two frames at 8000 Hz last as long as 5.5 at 22050: 6 frames are written.
       {"SilenceIn16BitStereo", W().new_sound(22050, 16, 2, 4, "abcd").silence(1, 0x83).terminator().bytes(),
-       expected_wave(2, 22050, 16, "abcd" + std::string(8, '\0'))},
+       expected_wave(2, 22050, 16, "abcd" + std::string(24, '\0'))},
       {"SilenceAheadOfTheSound", W().silence(2, 0x83).sound(0x83, 0, "xy").terminator().bytes(),
        expected_wave(1, 8000, 8, "\x80\x80\x80xy")},
       {"Continuation", W().sound(0x83, 0, "ab").continuation("cde").terminator().bytes(),
@@ -203,11 +204,23 @@ std::vector<BlockCase> block_cases() {
       {"FirstBlockPastTheEntry", VocWriter(0x1A, 5000).sound(0x83, 0, "ab").terminator().bytes(), {}},
       {"FirstBlockInsideTheHeader", VocWriter(0x1A, 21).sound(0x83, 0, "ab").terminator().bytes(), {}},
       {"SignatureOnly", signature, {}},
-      {"Adpcm4Bit", W().sound(0x83, 1, "abcd").terminator().bytes(), {}},
-      {"Adpcm3Bit", W().sound(0x83, 2, "abcd").terminator().bytes(), {}},
-      {"Adpcm2Bit", W().sound(0x83, 3, "abcd").terminator().bytes(), {}},
+      // Creative ADPCM: the reference byte 'a', then 2, 3 or 4 samples a byte.
+      {"Adpcm4Bit", W().sound(0x83, 1, "abcd").terminator().bytes(),
+       expected_wave(1, 8000, 8, "\x61\x67\x6c\x79\x87\xa1\xc5")},
+      {"Adpcm3Bit", W().sound(0x83, 2, "abcd").terminator().bytes(),
+       expected_wave(1, 8000, 8, "\x61\x64\x65\x65\x68\x69\x68\x6b\x6e\x6f")},
+      {"Adpcm2Bit", W().sound(0x83, 3, "abcd").terminator().bytes(),
+       expected_wave(1, 8000, 8, "\x61\x62\x61\x61\x61\x62\x61\x61\x60\x63\x61\x64\x66")},
+      {"Adpcm4BitNewFormat", W().new_sound(11025, 4, 1, 1, "abcd").terminator().bytes(),
+       expected_wave(1, 11025, 8, "\x61\x67\x6c\x79\x87\xa1\xc5")},
       {"Adpcm16Bit", W().new_sound(8000, 4, 1, 0x200, "abcd").terminator().bytes(), {}},
-      {"AdpcmBehindPcm", W().sound(0x83, 0, "ab").sound(0x83, 1, "cd").terminator().bytes(), {}},
+      {"AdpcmInStereo", W().extended(65536 - 5805, 1, 1).sound(0, 0, "abcd").terminator().bytes(), {}},
+      {"AdpcmBehindPcm", W().sound(0x83, 0, "ab").sound(0x83, 1, "cd").terminator().bytes(),
+       expected_wave(1, 8000, 8, "ab\x63\x69\x72")},
+      // More silence than any entry may add (2 x 10.2 MB here) is left as stored.
+      {"SilenceTooLong",
+       W().new_sound(8000, 16, 255, 4, "").silence(19999, 0x83).silence(19999, 0x83).terminator().bytes(),
+       {}},
       {"NoSoundBlock", W().text("nothing said").marker(1).terminator().bytes(), {}},
       {"WidthItsCodecHasNot", W().new_sound(8000, 16, 1, 0, "ab").terminator().bytes(), {}},
   };
@@ -257,11 +270,40 @@ TEST(Decode, EntryPastTheArchivesEndDecodesTheZerosARunReadsThere) {
   EXPECT_EQ(dir.read("TALK_1.wav"), expected_wave(1, 8000, 8, "0123456789" + std::string(90, '\0')));
 }
 
+// A few kilobytes that ask for a terabyte: every record points at one entry
+// of 1200 silence blocks, each 65536 frames of 255 channels of 16 bits.
+TEST(Decode, SilenceBeyondTheBoundIsWrittenAsStored) {
+  VocWriter voc;
+  voc.new_sound(8000, 16, 255, 4, "");
+  for (int i = 0; i < 1200; ++i) voc.silence(0xFFFF, 0x83);
+  const std::string entry = voc.terminator().bytes();
+  ArchiveBuilder archive(255);  // 254 records
+  archive.add_entry(1, entry);
+  for (int k = 2; k <= 254; ++k)
+    archive.set_record(k, archive.size() - static_cast<std::uint32_t>(entry.size()),
+                       static_cast<std::uint32_t>(entry.size()));
+  TempDir dir;
+  dir.write("talk", archive.bytes());
+  const Outcome listed = run_tool({"--list", "--decode", "talk"}, dir.path());
+  ASSERT_EQ(listed.exit_status, 0) << listed.err;
+  const std::uint64_t stored_size = 44 + entry.size() - 19;
+  EXPECT_NE(listed.out.find("(silence too long)"), std::string::npos) << listed.out;
+  EXPECT_NE(listed.out.find("total: 254 entries, " + std::to_string(254 * stored_size) + " bytes to write"),
+            std::string::npos)
+      << listed.out;
+
+  const Outcome run = run_tool({"--decode", "talk", "/1"}, dir.path());
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  const std::string stored = stored_output(archive.bytes(), 1, 1);
+  for (const int k : {1, 254}) EXPECT_EQ(dir.read(output_name(k)), stored) << k;
+}
+
 // --- What --list says of them -----------------------------------------------
 
 // A raw entry, then Creative Voice Files: decoded, mixed, left as stored for
-// their codec (first or behind a decoded block), A-law, a damaged one, and
-// one of silence alone.
+// their codec (first or behind a decoded block), A-law, a damaged one, one of
+// silence alone, 4-bit ADPCM, one with more silence than an entry may add,
+// and silence at twice the sound's rate.
 std::string listed_archive() {
   const std::vector<std::string> entries{
       pattern_bytes(22050, 1),
@@ -270,12 +312,15 @@ std::string listed_archive() {
           .sound(0x83, 0, pattern_bytes(4000, 3))
           .new_sound(22050, 16, 2, 4, pattern_bytes(8820, 4))
           .bytes(),
-      VocWriter().sound(0x83, 1, pattern_bytes(400, 5)).terminator().bytes(),
-      VocWriter().sound(0x83, 0, pattern_bytes(400, 6)).sound(0x83, 2, pattern_bytes(400, 7)).bytes(),
+      VocWriter().sound(0x83, 5, pattern_bytes(400, 5)).terminator().bytes(),
+      VocWriter().sound(0x83, 0, pattern_bytes(400, 6)).sound(0x83, 9, pattern_bytes(400, 7)).bytes(),
       VocWriter().new_sound(22050, 4, 1, 0x200, pattern_bytes(400, 8)).bytes(),
       VocWriter().new_sound(8000, 8, 1, 6, pattern_bytes(4000, 9)).terminator().bytes(),
       VocWriter(0x1B, 26).sound(0x83, 0, pattern_bytes(10, 10)).bytes(),
       VocWriter().silence(7999, 0x83).terminator().bytes(),
+      VocWriter().sound(0x83, 1, pattern_bytes(400, 11)).terminator().bytes(),
+      VocWriter().new_sound(8000, 16, 255, 4, "").silence(19999, 0x83).silence(19999, 0x83).bytes(),
+      VocWriter().sound(156, 0, pattern_bytes(1000, 12)).silence(99, 206).terminator().bytes(),
   };
   ArchiveBuilder archive(static_cast<int>(entries.size()) + 1);
   for (std::size_t i = 0; i < entries.size(); ++i) archive.add_entry(static_cast<int>(i) + 1, entries[i]);
@@ -294,28 +339,34 @@ TEST(DecodeListing, GivesDecodedDurationsAndSaysWhatStaysAsStored) {
   TempDir dir;
   dir.write("talk", listed_archive());
   const std::string rows =
-      line("entry  output      start  length  past_end  seconds  ", "kind", "name") +
-      line("    1  TALK_1.wav    320   22050         0        -  ", "raw", "-") +
-      line("    2  TALK_2.wav  22370    8040         0    1.500  ", "voc 8000Hz 8bit 1ch pcm", "-") +
-      line("    3  TALK_3.wav  30410   12868         0    0.600  ", "voc 8000Hz 8bit 1ch pcm mixed", "-") +
-      line("    4  TALK_4.wav  43278     433         0        -  ",
-           "voc 8000Hz 4bit 1ch adpcm4 (unsupported codec adpcm4)", "-") +
-      line("    5  TALK_5.wav  43711     838         0        -  ",
-           "voc 8000Hz 8bit 1ch pcm (unsupported codec adpcm3)", "-") +
-      line("    6  TALK_6.wav  44549     442         0        -  ",
+      line("entry  output       start  length  past_end  seconds  ", "kind", "name") +
+      line("    1  TALK_1.wav     416   22050         0        -  ", "raw", "-") +
+      line("    2  TALK_2.wav   22466    8040         0    1.500  ", "voc 8000Hz 8bit 1ch pcm", "-") +
+      line("    3  TALK_3.wav   30506   12868         0    0.600  ", "voc 8000Hz 8bit 1ch pcm mixed", "-") +
+      line("    4  TALK_4.wav   43374     433         0        -  ",
+           "voc 8000Hz 8bit 1ch codec5 (unsupported codec codec5)", "-") +
+      line("    5  TALK_5.wav   43807     838         0        -  ",
+           "voc 8000Hz 8bit 1ch pcm (unsupported codec codec9)", "-") +
+      line("    6  TALK_6.wav   44645     442         0        -  ",
            "voc 22050Hz 4bit 1ch codec512 (unsupported codec codec512)", "-") +
-      line("    7  TALK_7.wav  44991    4043         0    0.500  ", "voc 8000Hz 8bit 1ch alaw", "-") +
-      line("    8  TALK_8.wav  49034      42         0        -  ", "voc? (damaged header)", "-") +
-      line("    9  TALK_9.wav  49076      34         0    1.000  ", "voc 8000Hz 8bit 1ch pcm", "-");
+      line("    7  TALK_7.wav   45087    4043         0    0.500  ", "voc 8000Hz 8bit 1ch alaw", "-") +
+      line("    8  TALK_8.wav   49130      42         0        -  ", "voc? (damaged header)", "-") +
+      line("    9  TALK_9.wav   49172      34         0    1.000  ", "voc 8000Hz 8bit 1ch pcm", "-") +
+      // 1 + 399 * 2 samples; 1000 samples and silence of 100 at twice their rate.
+      line("   10  TALK_10.wav  49206     433         0    0.100  ", "voc 8000Hz 4bit 1ch adpcm4", "-") +
+      line("   11  TALK_11.wav  49639      56         0        -  ",
+           "voc 8000Hz 16bit 255ch pcm16 (silence too long)", "-") +
+      line("   12  TALK_12.wav  49695    1040         0    0.105  ", "voc 10000Hz 8bit 1ch pcm", "-");
   // Up to the total: the format suggestion behind it is the analysis's own
   // business, about the one raw entry.
   const auto up_to_total = [](const std::string& out) { return out.substr(0, out.find("suggested: ")); };
   const Outcome listed = run_tool({"--list", "talk"}, dir.path());
-  EXPECT_EQ(up_to_total(listed.out), rows + "total: 9 entries, 49034 bytes to write\n");
+  EXPECT_EQ(up_to_total(listed.out), rows + "total: 12 entries, 50638 bytes to write\n");
   EXPECT_EQ(listed.exit_status, 0);
-  // The total counts what --decode writes: 16-bit A-law, silence filled in.
+  // The total counts what --decode writes: 16-bit A-law, silence filled in,
+  // ADPCM decoded, the entry of too much silence as stored.
   const Outcome decoded = run_tool({"--list", "--decode", "talk"}, dir.path());
-  EXPECT_EQ(up_to_total(decoded.out), rows + "total: 9 entries, 64945 bytes to write\n");
+  EXPECT_EQ(up_to_total(decoded.out), rows + "total: 12 entries, 66964 bytes to write\n");
   EXPECT_EQ(decoded.exit_status, 0);
 
   const Outcome run = run_tool({"--decode", "talk", "/1"}, dir.path());
@@ -323,7 +374,7 @@ TEST(DecodeListing, GivesDecodedDurationsAndSaysWhatStaysAsStored) {
   std::uint64_t written = 0;
   for (const std::string& name : names_in(dir.path()))
     if (name != "talk") written += std::filesystem::file_size(dir / name);
-  EXPECT_EQ(written, 64945U);
+  EXPECT_EQ(written, 66964U);
 }
 
 // --- Without --decode, as before ------------------------------------------
@@ -402,7 +453,7 @@ TEST_P(WithoutDecode, DecodeChangesOnlyCreativeVoiceFilesItDecodes) {
 
 INSTANTIATE_TEST_SUITE_P(Archives, WithoutDecode,
                          ::testing::Values(UnchangedCase{"Demo", read_file(VELMEXT_DEMO_ARCHIVE), {4}},
-                                           UnchangedCase{"Mixed", mixed_archive(), {2, 3, 4, 10}}),
+                                           UnchangedCase{"Mixed", mixed_archive(), {2, 3, 4, 5, 10}}),
                          CaseName{});
 
 }  // namespace

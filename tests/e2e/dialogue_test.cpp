@@ -424,7 +424,10 @@ TEST_F(Dialogue, FullStandardOutputIsReportedOnStandardError) {
   dir.write("talk", two_entry_archive());
   const Outcome run = run_tool_to_file({"talk", "/1"}, dir.path(), "/dev/full");
   EXPECT_EQ(run.exit_status, 255);
-  EXPECT_EQ(run.err, failure_report("Disk full", "1000:0020"));
+  // The line that names the output, then the report it could not take.
+  EXPECT_TRUE(matches_with_causes(run.err, failure_line("standard output", "Disk full", "1000:0020") +
+                                               failure_report("Disk full", "1000:0020")))
+      << run.err;
   const Outcome help = run_tool_to_file({"--help"}, dir.path(), "/dev/full");
   EXPECT_EQ(help.exit_status, 255);
   EXPECT_EQ(help.err, "velmext: Disk full\n");
@@ -436,7 +439,9 @@ TEST_F(Dialogue, ClosedStandardOutputIsReportedNotKilled) {
   const Outcome run = run_tool_into_closed_pipe({"talk", "/1"}, dir.path());
   EXPECT_EQ(run.signal, 0);
   EXPECT_EQ(run.exit_status, 255);
-  EXPECT_EQ(run.err, failure_report("Device I/O error", "1000:0020"));
+  EXPECT_TRUE(matches_with_causes(run.err, failure_line("standard output", "Device I/O error", "1000:0020") +
+                                               failure_report("Device I/O error", "1000:0020")))
+      << run.err;
 }
 
 }  // namespace

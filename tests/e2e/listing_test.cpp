@@ -14,6 +14,7 @@
 #include "case_name.hpp"
 #include "process.hpp"
 #include "temp_dir.hpp"
+#include "transcript.hpp"
 #include "voc_writer.hpp"
 
 namespace velmext::testing {
@@ -280,7 +281,7 @@ TEST_F(Listing, MissingArchiveIsNotFound) {
 struct FailureCase {
   const char* name;
   std::vector<std::string> args;
-  std::string err;
+  std::string err;  // any_cause for the system's words
 };
 
 class ListingFailure : public Listing, public ::testing::WithParamInterface<FailureCase> {};
@@ -290,18 +291,19 @@ TEST_P(ListingFailure, IsReportedOnStandardError) {
   std::filesystem::create_directory(dir / "TALK");
   const Outcome run = run_tool(GetParam().args, dir.path());
   EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, GetParam().err);
+  EXPECT_TRUE(matches_with_causes(run.err, GetParam().err)) << run.err;
   EXPECT_EQ(run.exit_status, 255);
 }
 
 INSTANTIATE_TEST_SUITE_P(Failures, ListingFailure,
+                         // Names the tool refuses itself carry no words of the system's.
                          ::testing::Values(FailureCase{"Wildcard",
                                                        {"--list", "t?lk"},
-                                                       "velmext: T?LK: Bad file name (address 1100:0020)\n"},
+                                                       "velmext: T?LK: Bad file name at 1100:0020\n"},
                                            FailureCase{"OverlongName",
                                                        {"--list", std::string(300, 'n')},
                                                        "velmext: " + std::string(300, 'N') +
-                                                           ": Bad file name (address 1100:0010)\n"}),
+                                                           ": Bad file name at 1100:0010\n"}),
                          CaseName{});
 
 TEST_F(Listing, ArchiveLockedByAnotherProgramIsPermissionDenied) {
@@ -309,7 +311,8 @@ TEST_F(Listing, ArchiveLockedByAnotherProgramIsPermissionDenied) {
   const LockHolder other_program(dir / "talk");
   ASSERT_TRUE(other_program.holding());
   const Outcome run = run_tool({"--list", "talk"}, dir.path());
-  EXPECT_EQ(run.err, "velmext: TALK: Permission denied (address 1100:0020)\n");
+  EXPECT_TRUE(matches_with_causes(run.err, failure_line("TALK", "Permission denied", "1100:0020")))
+      << run.err;
   EXPECT_EQ(run.exit_status, 255);
 }
 
@@ -326,7 +329,7 @@ TEST_F(Listing, AsksNothingAndTakesTheNameAsARunDoes) {
   const Outcome run = run_tool({"--list", "/1", "snds/talk.dat"}, dir.path(), "ignored\n4\n");
   EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(tokens_of(lines_of(run.out)[1]),
-            (Tokens{"1", "SNDS/TALK.DAT_1.wav", "64", "1", "0", "0.000", "yes", "raw", "-"}));
+            (Tokens{"1", "Snds/TALK.DAT_1.wav", "64", "1", "0", "0.000", "yes", "raw", "-"}));
   EXPECT_EQ(names_in(dir / "Snds"), std::set<std::string>{"Talk.Dat"});
 }
 

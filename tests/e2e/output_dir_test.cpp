@@ -60,8 +60,8 @@ struct PlaceCase {
   std::string archive;                // where it lies
   std::vector<std::string> existing;  // directories there before the run
   std::vector<std::string> args;
-  std::string archive_word;  // as the run shows it
-  std::string shown_stem;    // as the "Writing" lines show it
+  std::string archive_word;  // as the run shows it: directory parts as on disk
+  std::string shown_stem;    // as the "Writing" lines show it: directory parts as on disk
   std::string disk_stem;     // the outputs on disk, without "_k.wav"
 };
 
@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Places, OutputDirectory,
                                                      "snds/talk.dat",
                                                      {},
                                                      {"--output-dir", "out", "snds/talk.dat", "/1"},
-                                                     "SNDS/TALK.DAT",
+                                                     "snds/TALK.DAT",
                                                      tool_joined("out", "TALK.DAT"),
                                                      "out/TALK.DAT"},
                                            PlaceCase{"MissingWithParents",
@@ -101,14 +101,14 @@ INSTANTIATE_TEST_SUITE_P(Places, OutputDirectory,
                                                      {"Out/Wav"},
                                                      {"--output-dir", "OUT/wav", "talk", "/1"},
                                                      "TALK",
-                                                     tool_joined("OUT/wav", "TALK"),
+                                                     tool_joined("Out/Wav", "TALK"),
                                                      "Out/Wav/TALK"},
                                            PlaceCase{"PartlyThere",
                                                      "talk",
                                                      {"Out"},
                                                      {"--output-dir", "out/new", "talk", "/1"},
                                                      "TALK",
-                                                     tool_joined("out/new", "TALK"),
+                                                     tool_joined("Out/new", "TALK"),
                                                      "Out/new/TALK"},
                                            PlaceCase{"TrailingSlash",
                                                      "talk",
@@ -121,14 +121,14 @@ INSTANTIATE_TEST_SUITE_P(Places, OutputDirectory,
                                                      "game/talk",
                                                      {"game"},
                                                      {"--output-dir", "game/../out", "game/talk", "/1"},
-                                                     "GAME/TALK",
+                                                     "game/TALK",
                                                      tool_joined("game/../out", "TALK"),
                                                      "out/TALK"},
                                            PlaceCase{"TheArchivesOwnDirectory",
                                                      "snds/talk",
                                                      {},
                                                      {"--output-dir", "snds", "snds/talk", "/1"},
-                                                     "SNDS/TALK",
+                                                     "snds/TALK",
                                                      tool_joined("snds", "TALK"),
                                                      "snds/TALK"},
                                            PlaceCase{"OptionWordFirst",
@@ -213,8 +213,8 @@ TEST_F(OutputDirectoryRights, ArchiveInAReadOnlyDirectoryIsExtractedElsewhere) {
   std::filesystem::create_directory(dir / "home");
   chmod((dir / "home").c_str(), 0777);
   const Outcome run = user.run({"--output-dir", "home/speech", "cdrom/talk", "/1"});
-  EXPECT_EQ(run.out, banner + extracting("CDROM/TALK") + written(tool_joined("home/speech", "TALK")) +
-                         summary(2, "CDROM/TALK"));
+  EXPECT_EQ(run.out, banner + extracting("cdrom/TALK") + written(tool_joined("home/speech", "TALK")) +
+                         summary(2, "cdrom/TALK"));
   EXPECT_EQ(run.exit_status, 0);
   expect_outputs(dir, "home/speech/TALK");
   EXPECT_EQ(dir.read("cdrom/talk"), two_entries());

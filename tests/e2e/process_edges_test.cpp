@@ -36,7 +36,7 @@ struct ClosedCase {
   std::vector<std::string> args;
   int status;
   std::string out_tail;  // how standard output ends
-  std::string err;       // all of standard error
+  std::string err;       // all of standard error; any_cause for the system's words
   bool extracted;
   const char* not_on_windows = nullptr;
 };
@@ -62,7 +62,7 @@ TEST_P(ClosedAtStart, NoFileOfTheRunTakesTheirPlace) {
       c.args, dir.path());
   EXPECT_EQ(run.exit_status, c.status) << run.out;
   EXPECT_TRUE(ends_with(run.out, c.out_tail)) << run.out;
-  EXPECT_EQ(run.err, c.err);
+  EXPECT_TRUE(matches_with_causes(run.err, c.err)) << run.err;
   EXPECT_EQ(dir.exists("TALK_1.wav"), c.extracted);
   if (c.extracted) {
     EXPECT_EQ(dir.read("TALK_1.wav"), expected_header(1, 11025, 8, 7) + "samples");
@@ -78,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"talk"},
                    255,
                    option_prompt + failure_report("Input past end of file", "1000:0030"),
-                   "",
+                   // The end of the input is no error of the system's.
+                   "velmext: standard input: Input past end of file at 1000:0030\n",
                    false,
                    wine_takes_the_numbers},
         ClosedCase{"StandardOutputFailsAsAWrite",
@@ -86,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"talk", "/1"},
                    255,
                    "",
-                   failure_report("Device I/O error", "1000:0020"),
+                   failure_line("standard output", "Device I/O error", "1000:0020") +
+                       failure_report("Device I/O error", "1000:0020"),
                    false},
         ClosedCase{"StandardErrorIsNotNeeded", {2}, {"talk", "/1"}, 0, summary(1, "TALK"), "", true},
         ClosedCase{"AllThree", {0, 1, 2}, {"talk"}, 255, "", "", false, wine_takes_the_numbers}),

@@ -60,6 +60,45 @@ inline std::string failure_report(std::string_view message, std::string_view add
   return "\r\n" + std::string(message) + " in module VELMEXT at address " + std::string(address) + "\r\n";
 }
 
+// Stands, in an expected diagnostic text, for the system's own description
+// of an error, which each system words its own way.
+inline constexpr std::string_view any_cause = "{cause}";
+
+// The line a failed run adds on standard error: "velmext: NAME: CAUSE
+// (MESSAGE at ADDRESS)", CAUSE being any_cause unless given.
+inline std::string failure_line(std::string_view name, std::string_view message, std::string_view address,
+                                std::string_view cause = any_cause) {
+  return "velmext: " + std::string(name) + ": " + std::string(cause) + " (" + std::string(message) + " at " +
+         std::string(address) + ")\n";
+}
+
+// Whether `actual` is `expected` with each any_cause in it standing for a
+// non-empty text within one line.
+inline bool matches_with_causes(std::string_view actual, std::string_view expected) {
+  std::size_t gap = expected.find(any_cause);
+  if (actual.substr(0, gap) != expected.substr(0, gap)) return false;
+  if (gap == std::string_view::npos) return actual == expected;
+  actual.remove_prefix(gap);
+  expected.remove_prefix(gap + any_cause.size());
+  for (;;) {
+    gap = expected.find(any_cause);
+    const std::string_view piece = expected.substr(0, gap);
+    const std::size_t line_end = actual.find('\n');
+    // The cause ends at the last place the piece is found within its line.
+    std::size_t at = std::string_view::npos;
+    for (std::size_t from = 1; from <= actual.size(); ++from) {
+      const std::size_t found = actual.find(piece, from);
+      if (found == std::string_view::npos || (line_end != std::string_view::npos && found > line_end)) break;
+      at = found;
+      from = found;
+    }
+    if (at == std::string_view::npos) return false;
+    if (gap == std::string_view::npos) return actual.substr(at) == piece;
+    actual.remove_prefix(at + piece.size());
+    expected.remove_prefix(gap + any_cause.size());
+  }
+}
+
 inline bool ends_with(std::string_view text, std::string_view tail) {
   return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
 }

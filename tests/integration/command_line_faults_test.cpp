@@ -62,7 +62,8 @@ TEST(ListingFaults, EveryFailedOperationIsReportedOnStandardError) {
       if (failed.struck == "console write") {
         EXPECT_EQ(failed.err, "velmext: " + message + "\n");
       } else {
-        EXPECT_EQ(failed.err.rfind("velmext: A: " + message + " (address ", 0), 0U) << failed.err;
+        // An injected fault carries no words of a system's.
+        EXPECT_EQ(failed.err.rfind("velmext: A: " + message + " at ", 0), 0U) << failed.err;
         EXPECT_EQ(failed.out, "");  // nothing is printed before everything is read
       }
       EXPECT_TRUE(failed.files.outputs_opened().empty());

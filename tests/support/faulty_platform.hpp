@@ -37,6 +37,7 @@ class FaultyConsole final : public Console {
   bool input_is_terminal() const override { return inner_.input_is_terminal(); }
   bool output_is_terminal() const override { return inner_.output_is_terminal(); }
   bool diagnostic_is_terminal() const override { return inner_.diagnostic_is_terminal(); }
+  bool diagnostics_join_output() const override { return inner_.diagnostics_join_output(); }
   Status clear_screen() override;
   Status write(std::string_view bytes) override;
   Result<LineRead> read_line(std::string_view prompt, std::size_t max_length) override;
@@ -56,6 +57,7 @@ class FaultyFileSystem final : public FileSystem {
   Result<std::unique_ptr<File>> open_archive(std::string_view name) override;
   Result<std::unique_ptr<File>> open_output(std::string_view name) override;
   Status find_or_create_directory(std::string_view path) override;
+  std::string path_on_disk(std::string_view path) override { return inner_.path_on_disk(path); }
   void sync_outputs(bool on) override { inner_.sync_outputs(on); }
 
  private:

@@ -24,6 +24,8 @@ class ScriptedConsole final : public Console {
   bool input_is_terminal() const override { return false; }
   bool output_is_terminal() const override { return false; }
   bool diagnostic_is_terminal() const override { return false; }
+  // Output and diagnostics are collected apart.
+  bool diagnostics_join_output() const override { return false; }
   Status clear_screen() override { return ErrorKind::none; }
   Status write(std::string_view bytes) override {
     output_.append(bytes);
@@ -54,6 +56,8 @@ class MemoryFileSystem final : public FileSystem {
   Result<std::unique_ptr<File>> open_archive(std::string_view name) override;
   Result<std::unique_ptr<File>> open_output(std::string_view name) override;
   Status find_or_create_directory(std::string_view path) override;
+  // Names are exact here: the path as given.
+  std::string path_on_disk(std::string_view path) override { return std::string(path); }
   void sync_outputs(bool on) override { sync_outputs_ = on; }
   // Whether outputs are flushed to the disk, as the run last asked.
   bool syncs_outputs() const { return sync_outputs_; }

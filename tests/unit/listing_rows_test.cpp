@@ -83,8 +83,11 @@ const std::string voc_8000 = VocWriter().sound(131, 0, "samples").bytes();
 // Silence of 8000 frames and nothing else: 8-bit mono at the silence's rate.
 const std::string silence_only = VocWriter().block(3, "\x3f\x1f\x83").bytes();
 const std::string continuation_first = VocWriter().block(2, "abc").sound(131, 0, "ab").bytes();
-const std::string adpcm = VocWriter().sound(131, 1, "ab").bytes();
+// 1 + 3999 * 2 samples of 4-bit ADPCM.
+const std::string adpcm = VocWriter().sound(131, 1, std::string(4000, 'a')).bytes();
 const std::string adpcm_behind_pcm = VocWriter().sound(131, 0, "ab").sound(131, 2, "ab").bytes();
+const std::string adpcm16 = VocWriter().new_sound(22050, 4, 1, 0x200, "ab").bytes();
+const std::string unknown_behind_pcm = VocWriter().sound(131, 0, "ab").sound(131, 5, "ab").bytes();
 // An extended block's mode is 0 (mono) or 1 (stereo); 2 is no format at all.
 const std::string extended_mode_2 = VocWriter().extended(59731, 0, 2).sound(0, 0, "ab").bytes();
 
@@ -119,13 +122,19 @@ INSTANTIATE_TEST_SUITE_P(
         RowCase{"VocWithAContinuationFirst", 100, static_cast<std::uint32_t>(continuation_first.size()),
                 continuation_first, "", '4', 0, static_cast<std::uint32_t>(continuation_first.size() - 19),
                 "voc 8000Hz 8bit 1ch pcm", "-", "0.000"},
-        // A codec --decode leaves as stored is named, also behind a block it decodes.
+        // Creative ADPCM is decoded: 8-bit samples, mono, at the block's rate.
         RowCase{"VocOfAdpcm", 100, static_cast<std::uint32_t>(adpcm.size()), adpcm, "", '4', 0,
-                static_cast<std::uint32_t>(adpcm.size() - 19),
-                "voc 8000Hz 4bit 1ch adpcm4 (unsupported codec adpcm4)", "-", "-"},
+                static_cast<std::uint32_t>(adpcm.size() - 19), "voc 8000Hz 4bit 1ch adpcm4", "-", "1.000"},
         RowCase{"VocOfAdpcmBehindPcm", 100, static_cast<std::uint32_t>(adpcm_behind_pcm.size()),
                 adpcm_behind_pcm, "", '4', 0, static_cast<std::uint32_t>(adpcm_behind_pcm.size() - 19),
-                "voc 8000Hz 8bit 1ch pcm (unsupported codec adpcm3)", "-", "-"},
+                "voc 8000Hz 8bit 1ch pcm", "-", "0.001"},
+        // A codec --decode leaves as stored is named, also behind a block it decodes.
+        RowCase{"VocOf16BitAdpcm", 100, static_cast<std::uint32_t>(adpcm16.size()), adpcm16, "", '4', 0,
+                static_cast<std::uint32_t>(adpcm16.size() - 19),
+                "voc 22050Hz 4bit 1ch codec512 (unsupported codec codec512)", "-", "-"},
+        RowCase{"VocOfUnknownCodecBehindPcm", 100, static_cast<std::uint32_t>(unknown_behind_pcm.size()),
+                unknown_behind_pcm, "", '4', 0, static_cast<std::uint32_t>(unknown_behind_pcm.size() - 19),
+                "voc 8000Hz 8bit 1ch pcm (unsupported codec codec5)", "-", "-"},
         RowCase{"VocWithAnExtendedModeNeitherMonoNorStereo", 100,
                 static_cast<std::uint32_t>(extended_mode_2.size()), extended_mode_2, "", 0, 0,
                 static_cast<std::uint32_t>(extended_mode_2.size() - 19), "voc? (bad format)", "-", ""},

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <string>
 
 #include "case_name.hpp"
@@ -34,6 +35,19 @@ class ErrnoMessages : public ::testing::TestWithParam<ErrnoCase> {};
 TEST_P(ErrnoMessages, MapToTheToolsMessages) {
   EXPECT_EQ(message_of(error_from_errno(GetParam().error, GetParam().operation)),
             message_of(GetParam().kind));
+}
+
+// The report names the system's own words, whatever the tool makes of them.
+TEST_P(ErrnoMessages, CarryTheSystemsDescription) {
+  EXPECT_EQ(error_from_errno(GetParam().error, GetParam().operation).cause(),
+            std::string_view(std::strerror(GetParam().error)));
+}
+
+TEST(ErrnoDescription, OutsideTheSystemsNumbersIsStillText) {
+  EXPECT_EQ(errno_description(-1), "Unknown error");
+  EXPECT_EQ(errno_description(100000), "Unknown error");
+  // Kept for the run: the same text at the same place each time.
+  EXPECT_EQ(errno_description(EACCES).data(), errno_description(EACCES).data());
 }
 
 INSTANTIATE_TEST_SUITE_P(

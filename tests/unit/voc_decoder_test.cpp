@@ -18,6 +18,8 @@ using testing::VocWriter;
 using velmext::testing::PrintTo;
 
 constexpr std::uint8_t tc_8000 = 0x83;      // 1,000,000 / (256 - 131)
+constexpr std::uint8_t tc_10000 = 156;      // 1,000,000 / 100
+constexpr std::uint8_t tc_20000 = 206;      // 1,000,000 / 50
 constexpr std::uint16_t ext_8000 = 33536;   // 256,000,000 / (65536 - 33536), mono
 constexpr std::uint16_t ext_22050 = 59731;  // 256,000,000 / (65536 - 59731) / 2, stereo
 
@@ -72,9 +74,33 @@ std::vector<DecodeCase> decode_cases() {
       decoded("NewFormat8Bit", VocWriter().new_sound(11025, 8, 1, 0, "abc"), {11025, 1, 8}, "abc"),
       decoded("NewFormat16Bit", VocWriter().new_sound(44100, 16, 2, 4, pcm16({1, 2, 3, -4})), {44100, 2, 16},
               pcm16({1, 2, 3, -4}), false, 4),
-      decoded("NewFormat16BitDropsHalfSample",
+      // A block and its continuations are one stream of bytes: a sample split
+      // between them is whole, and only the stream's odd last byte is left out.
+      decoded("NewFormat16BitContinuationCompletesHalfSample",
               VocWriter().new_sound(8000, 16, 1, 4, pcm16({5}) + "\x07").continuation(pcm16({6})),
-              mono16_8000, pcm16({5, 6}), false, 4),
+              mono16_8000, pcm16({5, 0x0607}), false, 4),
+      decoded("NewFormat16BitHalvesAcrossSeveralContinuations",
+              VocWriter()
+                  .new_sound(8000, 16, 1, 4, "\x01")
+                  .continuation("\x02\x03")
+                  .marker(1)
+                  .continuation("\x04\x05\x06"),
+              mono16_8000, pcm16({0x0201, 0x0403, 0x0605}), false, 4),
+      decoded(
+          "NewFormat16BitDropsHalfSampleAtTheStreamsEnd",
+          VocWriter().new_sound(8000, 16, 1, 4, pcm16({5}) + "\x07").new_sound(8000, 16, 1, 4, pcm16({6})),
+          mono16_8000, pcm16({5, 6}), false, 4),
+      decoded("NewFormat16BitHalfSampleNotCompletedAcrossSilence",
+              VocWriter()
+                  .new_sound(8000, 16, 1, 4, pcm16({5}) + "\x07")
+                  .silence(0, tc_8000)
+                  .continuation(pcm16({6})),
+              mono16_8000, pcm16({5, 0, 6}), false, 4),
+      decoded("Stereo16BitFrameSplitAcrossBlocks",
+              VocWriter()
+                  .new_sound(8000, 16, 2, 4, pcm16({1}) + "\x02")
+                  .continuation(std::string(1, '\0') + pcm16({3, 4})),
+              {8000, 2, 16}, pcm16({1, 2, 3, 4}), false, 4),
       decoded("ALaw", VocWriter().new_sound(8000, 8, 1, 6, "\xD5\x55\x2A\xAA"), mono16_8000,
               pcm16({8, -8, -32256, 32256}), false, 6),
       decoded("MuLaw", VocWriter().new_sound(8000, 8, 1, 7, std::string("\xFF\x7F\x00\x80", 4)), mono16_8000,
@@ -87,14 +113,36 @@ std::vector<DecodeCase> decode_cases() {
 
       // Blocks that add to the sound in the format in force, or add nothing.
       decoded("Continuation", VocWriter().sound(tc_8000, 0, "ab").continuation("cd"), mono_8000, "abcd"),
-      decoded("SilenceIn8Bit", VocWriter().sound(tc_8000, 0, "ab").silence(2, 0), mono_8000,
+      decoded("SilenceIn8Bit", VocWriter().sound(tc_8000, 0, "ab").silence(2, tc_8000), mono_8000,
               "ab" + times(3, '\x80')),
-      decoded("SilenceIn16BitStereo", VocWriter().new_sound(8000, 16, 2, 4, pcm16({1, -1})).silence(1, 0),
-              {8000, 2, 16}, pcm16({1, -1, 0, 0, 0, 0}), false, 4),
-      decoded("SilenceInALawIs16Bit", VocWriter().new_sound(8000, 8, 1, 6, "\xD5").silence(0, 0), mono16_8000,
-              pcm16({8, 0}), false, 6),
-      decoded("LongestSilence", VocWriter().sound(tc_8000, 0, "").silence(0xFFFF, 0), mono_8000,
+      decoded("SilenceIn16BitStereo",
+              VocWriter().new_sound(8000, 16, 2, 4, pcm16({1, -1})).silence(1, tc_8000), {8000, 2, 16},
+              pcm16({1, -1, 0, 0, 0, 0}), false, 4),
+      decoded("SilenceInALawIs16Bit", VocWriter().new_sound(8000, 8, 1, 6, "\xD5").silence(0, tc_8000),
+              mono16_8000, pcm16({8, 0}), false, 6),
+      decoded("LongestSilence", VocWriter().sound(tc_8000, 0, "").silence(0xFFFF, tc_8000), mono_8000,
               times(65536, '\x80')),
+      // Silence lasts as long as its own rate says, in frames of the rate written.
+      decoded("SilenceAtTwiceTheRateIsHalfAsLong", VocWriter().sound(tc_10000, 0, "ab").silence(99, tc_20000),
+              {10000, 1, 8}, "ab" + times(50, '\x80')),
+      decoded("SilenceAtHalfTheRateIsTwiceAsLong", VocWriter().sound(tc_20000, 0, "ab").silence(99, tc_10000),
+              {20000, 1, 8}, "ab" + times(200, '\x80')),
+      // 3 * 22050 / 8000 = 8.27 frames.
+      decoded("SilenceFramesRoundToTheNearest",
+              VocWriter().new_sound(22050, 16, 2, 4, pcm16({1, -1})).silence(2, tc_8000), {22050, 2, 16},
+              pcm16({1, -1}) + times(8 * 4, '\0'), false, 4),
+      // 1 * 8000 / 1,000,000 = 0.008 frames.
+      decoded("SilenceShorterThanAFrameAddsNothing", VocWriter().sound(tc_8000, 0, "ab").silence(0, 255),
+              mono_8000, "ab"),
+      decoded("SilenceAheadOfTheSoundTakesItsFormat",
+              VocWriter().silence(1, tc_8000).new_sound(16000, 16, 1, 4, pcm16({7})), {16000, 1, 16},
+              pcm16({0, 0, 0, 0, 7}), false, 4),
+      decoded("SilenceAheadOfAnExtendedSoundTakesItsFormat",
+              VocWriter().silence(0, tc_8000).extended(ext_22050, 0, 1).sound(0, 0, "abcd"), {22050, 2, 8},
+              times(6, '\x80') + "abcd"),
+      decoded("ContinuationAheadOfTheFirstSoundBlockPassedOver",
+              VocWriter().silence(1, tc_8000).continuation("zz").sound(tc_8000, 0, "ab"), mono_8000,
+              times(2, '\x80') + "ab"),
       decoded("SilenceFirstStatesItsOwnRate", VocWriter().silence(4, 156).continuation("ab"), {10000, 1, 8},
               times(5, '\x80') + "ab"),
       decoded("MarkerTextAndRepeatAddNothing",
@@ -163,13 +211,18 @@ std::vector<DecodeCase> decode_cases() {
       refused("Empty", std::string(), VocStatus::damaged_header),
       refused("NoBlockStatesAFormat", VocWriter().marker(1).text("x").terminator(), VocStatus::no_sound),
       refused("ContinuationWithoutFormat", VocWriter().continuation("ab"), VocStatus::no_sound),
-      refused("Adpcm4Bit", VocWriter().sound(tc_8000, 1, "ab"), VocStatus::unsupported_codec, 1),
       refused("Adpcm16BitNewFormat", VocWriter().new_sound(22050, 4, 1, 0x200, "ab"),
               VocStatus::unsupported_codec, 0x200),
-      refused("ExtendedAdpcm", VocWriter().extended(ext_8000, 2, 0).sound(tc_8000, 0, "ab"),
-              VocStatus::unsupported_codec, 2),
-      refused("AdpcmBehindPcm", VocWriter().sound(tc_8000, 0, "ab").sound(tc_8000, 3, "cd"),
-              VocStatus::unsupported_codec, 3),
+      refused("ExtendedUnknownCodec", VocWriter().extended(ext_8000, 5, 0).sound(tc_8000, 0, "ab"),
+              VocStatus::unsupported_codec, 5),
+      refused("UnknownCodecBehindPcm", VocWriter().sound(tc_8000, 0, "ab").sound(tc_8000, 9, "cd"),
+              VocStatus::unsupported_codec, 9),
+      // The card plays ADPCM in mono only.
+      refused("AdpcmInStereo", VocWriter().extended(ext_22050, 1, 1).sound(0, 0, "ab"), VocStatus::bad_format,
+              1),
+      refused("AdpcmInTwoChannelsNewFormat", VocWriter().new_sound(8000, 2, 2, 3, "ab"),
+              VocStatus::bad_format, 3),
+      refused("AdpcmWidthNotItsCodecs", VocWriter().new_sound(8000, 8, 1, 1, "ab"), VocStatus::bad_format, 1),
       refused("UnknownCodec", VocWriter().new_sound(8000, 8, 1, 5, ""), VocStatus::unsupported_codec, 5),
       refused("NoChannels", VocWriter().new_sound(8000, 8, 0, 0, "ab"), VocStatus::bad_format),
       refused("RateZero", VocWriter().new_sound(0, 8, 1, 0, "ab"), VocStatus::bad_format),
@@ -211,7 +264,7 @@ TEST(VocSegments, PcmIsCopiedFromTheEntryAndOnlyCompandedDataIsExpanded) {
   const std::string entry = VocWriter()
                                 .sound(tc_8000, 0, "abc")
                                 .continuation("de")
-                                .silence(9, 0)
+                                .silence(9, tc_8000)
                                 .new_sound(8000, 16, 1, 4, pcm16({7, 8}))
                                 .new_sound(8000, 8, 1, 7, "\x10\x20")
                                 .bytes();
@@ -246,25 +299,44 @@ TEST(VocSegments, PcmIsCopiedFromTheEntryAndOnlyCompandedDataIsExpanded) {
   EXPECT_EQ(entry.substr(84, 2), "\x10\x20");
 }
 
-// Silence blocks of 16-bit frames on 255 channels, each 65536 frames long:
-// 33,423,360 bytes apiece.
-std::string widest_silences(int count) {
+// Silence blocks of 16-bit frames on 255 channels, each 65536 frames long
+// (33,423,360 bytes apiece), cut short by a last block: `bytes` in all.
+std::string silences_of(std::uint64_t bytes) {
+  constexpr std::uint64_t frame = 255 * 2;
+  constexpr std::uint64_t widest = 65536 * frame;
   VocWriter voc;
   voc.new_sound(8000, 16, 255, 4, "");
-  for (int i = 0; i < count; ++i) voc.silence(0xFFFF, 0);
+  for (; bytes >= widest; bytes -= widest) voc.silence(0xFFFF, tc_8000);
+  if (bytes > 0) voc.silence(static_cast<std::uint16_t>(bytes / frame - 1), tc_8000);
   return voc.bytes();
 }
 
-TEST(VocLimits, SoundThatFitsAWaveFileIsDecoded) {
-  const VocSummary summary = summarize_voc(byte_view(widest_silences(128)));
+// 32,897 frames of 510 bytes: 16,777,470 bytes, just past 16 MiB.
+constexpr std::uint64_t past_the_bound = 32897 * 510;
+static_assert(past_the_bound > max_silence_size && past_the_bound - 510 <= max_silence_size);
+
+TEST(VocLimits, SilenceUpToItsBoundIsDecoded) {
+  const std::string entry = silences_of(past_the_bound - 510);
+  const VocSummary summary = summarize_voc(byte_view(entry));
   EXPECT_EQ(summary.status, VocStatus::decoded);
-  EXPECT_EQ(summary.data_size, 128ULL * 65536 * 255 * 2);
+  EXPECT_EQ(summary.data_size, past_the_bound - 510);
 }
 
-TEST(VocLimits, SoundPastWhatAWaveFileHoldsIsTooLong) {
-  const VocSummary summary = summarize_voc(byte_view(widest_silences(129)));
-  EXPECT_EQ(summary.status, VocStatus::too_long);
-  EXPECT_FALSE(VocSegments(byte_view(widest_silences(129)), summary).next().has_value());
+TEST(VocLimits, SilencePastItsBoundIsTooLong) {
+  const std::string entry = silences_of(past_the_bound);
+  const VocSummary summary = summarize_voc(byte_view(entry));
+  EXPECT_EQ(summary.status, VocStatus::silence_too_long);
+  EXPECT_FALSE(VocSegments(byte_view(entry), summary).next().has_value());
+}
+
+// The bound is on all silence of the entry together, whatever lies between.
+TEST(VocLimits, SilenceCountsOverTheWholeEntry) {
+  // 20,000 frames of 510 bytes: 10.2 MB apiece.
+  VocWriter voc;
+  voc.new_sound(8000, 16, 255, 4, "").silence(19999, tc_8000);
+  EXPECT_EQ(summarize_voc(byte_view(voc.bytes())).status, VocStatus::decoded);
+  voc.new_sound(8000, 16, 255, 4, pcm16({1, 2})).silence(19999, tc_8000);
+  EXPECT_EQ(summarize_voc(byte_view(voc.bytes())).status, VocStatus::silence_too_long);
 }
 
 struct DurationCase {
@@ -283,7 +355,11 @@ INSTANTIATE_TEST_SUITE_P(
     Parts, VocDuration,
     ::testing::Values(
         DurationCase{"OneSecondOf8000Hz", VocWriter().sound(tc_8000, 0, times(8000, 'a')).bytes(), 1.0},
-        DurationCase{"SilenceCounts", VocWriter().sound(tc_8000, 0, "").silence(3999, 0).bytes(), 0.5},
+        DurationCase{"SilenceCounts", VocWriter().sound(tc_8000, 0, "").silence(3999, tc_8000).bytes(), 0.5},
+        DurationCase{"SilenceAtItsOwnRate", VocWriter().sound(tc_8000, 0, "").silence(9999, tc_20000).bytes(),
+                     0.5},
+        DurationCase{"AdpcmSamplesAreBytes", VocWriter().sound(tc_8000, 1, times(2000, 'a')).bytes(),
+                     3999.0 / 8000},
         DurationCase{"StereoFramesAreTwoBytes",
                      VocWriter().extended(ext_22050, 0, 1).sound(0, 0, times(22050, 'a')).bytes(), 0.5},
         DurationCase{"MixedPartsAtTheirOwnRates",
@@ -292,7 +368,7 @@ INSTANTIATE_TEST_SUITE_P(
                          .new_sound(16000, 16, 1, 4, times(16000, 'b'))
                          .bytes(),
                      1.5},
-        DurationCase{"NothingDecoded", VocWriter().sound(tc_8000, 1, times(8000, 'a')).bytes(), 0.0}),
+        DurationCase{"NothingDecoded", VocWriter().sound(tc_8000, 5, times(8000, 'a')).bytes(), 0.0}),
     testing::CaseName{});
 
 }  // namespace

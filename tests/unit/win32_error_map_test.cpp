@@ -22,6 +22,20 @@ TEST_P(Win32ErrorMessages, MapToTheToolsMessages) {
   EXPECT_EQ(message_of(error_from_win32(GetParam().code, GetParam().operation)), message_of(GetParam().kind));
 }
 
+// The status carries the code's words, whatever the tool makes of the code.
+TEST_P(Win32ErrorMessages, CarryAFixedDescription) {
+  const Status status = error_from_win32(GetParam().code, GetParam().operation);
+  EXPECT_EQ(status.cause(), win32_error_description(GetParam().code));
+  EXPECT_FALSE(status.cause().empty());
+}
+
+TEST(Win32ErrorDescription, NamesTheCommonErrorsAsWindowsDoesInEnglish) {
+  EXPECT_EQ(win32_error_description(5), "Access is denied");
+  EXPECT_EQ(win32_error_description(2), "The system cannot find the file specified");
+  EXPECT_EQ(win32_error_description(112), "There is not enough space on the disk");
+  EXPECT_EQ(win32_error_description(0xFFFFU), "Unexpected system error");
+}
+
 constexpr FileOperation lookup = FileOperation::lookup;
 constexpr FileOperation open = FileOperation::open;
 constexpr FileOperation create = FileOperation::create;

@@ -1,5 +1,6 @@
 #include "platform/posix/posix_console.hpp"
 
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -26,6 +27,14 @@ std::span<const std::byte> bytes_of(std::string_view text) {
   return std::as_bytes(std::span<const char>(text.data(), text.size()));
 }
 
+// One open file behind both descriptors: the same device and inode.
+bool same_file(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
 }  // namespace
 
 PosixConsole::PosixConsole(int input_fd, int output_fd, int diagnostic_fd)
@@ -34,7 +43,8 @@ PosixConsole::PosixConsole(int input_fd, int output_fd, int diagnostic_fd)
       diagnostic_fd_(diagnostic_fd),
       input_terminal_(isatty(input_fd) == 1),
       output_terminal_(isatty(output_fd) == 1),
-      diagnostic_terminal_(isatty(diagnostic_fd) == 1) {}
+      diagnostic_terminal_(isatty(diagnostic_fd) == 1),
+      diagnostics_join_output_(same_file(output_fd, diagnostic_fd)) {}
 
 Status PosixConsole::clear_screen() {
   if (!output_terminal_) return ErrorKind::none;

@@ -19,6 +19,7 @@ class PosixConsole final : public Console {
   bool input_is_terminal() const override { return input_terminal_; }
   bool output_is_terminal() const override { return output_terminal_; }
   bool diagnostic_is_terminal() const override { return diagnostic_terminal_; }
+  bool diagnostics_join_output() const override { return diagnostics_join_output_; }
   Status clear_screen() override;
   Status write(std::string_view bytes) override;
   Result<LineRead> read_line(std::string_view prompt, std::size_t max_length) override;
@@ -40,6 +41,7 @@ class PosixConsole final : public Console {
   bool input_terminal_;
   bool output_terminal_;
   bool diagnostic_terminal_;
+  bool diagnostics_join_output_;
   std::array<std::byte, 4096> buffer_{};
   std::size_t buffered_ = 0;
   std::size_t position_ = 0;

@@ -59,8 +59,17 @@ bool try_lock(int fd, short type) {
   }
 }
 
+// What stands at a name where the tool needs a plain file, in the system's
+// words where it has some.
+Status not_a_plain_file(const struct stat& info) {
+  return {ErrorKind::path_file_access_error,
+          S_ISDIR(info.st_mode) ? errno_description(EISDIR) : std::string_view("Not a regular file")};
+}
+
+constexpr Status is_the_archive{ErrorKind::path_file_access_error, "Is the archive being read"};
+
 // Closes the descriptor and hands back the error that made the caller stop.
-ErrorKind give_up(int fd, ErrorKind error) {
+Status give_up(int fd, Status error) {
   ::close(fd);
   return error;
 }
@@ -180,10 +189,11 @@ Status PosixFileSystem::check_existing_output(const ResolvedPath& target, PosixO
     // pointing at the archive still counts as an attempt to write the archive.
     struct stat pointed {};
     const bool to_archive = ::stat(target.path.c_str(), &pointed) == 0 && is_archive(pointed);
-    return to_archive ? ErrorKind::path_file_access_error : ErrorKind::none;
+    return to_archive ? is_the_archive : Status{};
   }
   // A directory, device, FIFO or socket is no output; nor is the archive.
-  if (!S_ISREG(info.st_mode) || is_archive(info)) return ErrorKind::path_file_access_error;
+  if (!S_ISREG(info.st_mode)) return not_a_plain_file(info);
+  if (is_archive(info)) return is_the_archive;
   // Opened only to show that it may be written and to hold its lock; it
   // must be the very file the lstat saw, not one swapped in since.
   const int fd = ::open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -205,6 +215,12 @@ bool PosixFileSystem::is_archive(const struct stat& info) const {
   return archive_ && archive_->device == info.st_dev && archive_->inode == info.st_ino;
 }
 
+std::string PosixFileSystem::path_on_disk(std::string_view path) {
+  if (host_refuses_name(path)) return std::string(path);
+  const PathParts parts = split_path(path);
+  return listings_.resolve_directory(parts.directory) + std::string(parts.last);
+}
+
 Status PosixFileSystem::find_or_create_directory(std::string_view path) {
   if (host_refuses_name(path)) return ErrorKind::bad_file_name;
   // Every parent is found or made before its child.
@@ -212,13 +228,13 @@ Status PosixFileSystem::find_or_create_directory(std::string_view path) {
     const std::string resolved = listings_.resolve(part).path;
     struct stat info {};
     if (::stat(resolved.c_str(), &info) == 0) {
-      if (!S_ISDIR(info.st_mode)) return ErrorKind::path_file_access_error;
+      if (!S_ISDIR(info.st_mode)) return {ErrorKind::path_file_access_error, errno_description(ENOTDIR)};
       continue;
     }
     if (errno != ENOENT) return error_from_errno(errno, FileOperation::lookup);
     if (::mkdir(resolved.c_str(), 0777) != 0) {
       // Something under that name after all (a dangling link, another program's).
-      if (errno == EEXIST) return ErrorKind::path_file_access_error;
+      if (errno == EEXIST) return {ErrorKind::path_file_access_error, errno_description(EEXIST)};
       return error_from_errno(errno, errno == ENOSPC ? FileOperation::write : FileOperation::create);
     }
     listings_.note_created(resolved);

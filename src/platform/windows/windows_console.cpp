@@ -73,6 +73,19 @@ ConsoleKeyEvent event_of(const KEY_EVENT_RECORD& key) {
           static_cast<char16_t>(key.uChar.UnicodeChar), key.dwControlKeyState};
 }
 
+// One open file behind both handles: one console, or one file on one
+// volume. Pipes have no file identity; two pipe handles are one only when
+// they are the same handle.
+bool same_file(HANDLE a, HANDLE b) {
+  if (a == b) return true;
+  if (is_console(a) || is_console(b)) return is_console(a) && is_console(b);
+  BY_HANDLE_FILE_INFORMATION first{};
+  BY_HANDLE_FILE_INFORMATION second{};
+  return GetFileInformationByHandle(a, &first) && GetFileInformationByHandle(b, &second) &&
+         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
+
 }  // namespace
 
 WindowsConsole::WindowsConsole()
@@ -81,7 +94,8 @@ WindowsConsole::WindowsConsole()
       diagnostic_(GetStdHandle(STD_ERROR_HANDLE)),
       input_console_(is_console(input_)),
       output_console_(is_console(output_)),
-      diagnostic_console_(is_console(diagnostic_)) {}
+      diagnostic_console_(is_console(diagnostic_)),
+      diagnostics_join_output_(same_file(output_, diagnostic_)) {}
 
 Status WindowsConsole::clear_screen() {
   if (!output_console_) return ErrorKind::none;

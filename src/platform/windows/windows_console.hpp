@@ -27,6 +27,7 @@ class WindowsConsole final : public Console {
   bool input_is_terminal() const override { return input_console_; }
   bool output_is_terminal() const override { return output_console_; }
   bool diagnostic_is_terminal() const override { return diagnostic_console_; }
+  bool diagnostics_join_output() const override { return diagnostics_join_output_; }
   Status clear_screen() override;
   Status write(std::string_view bytes) override;
   Result<LineRead> read_line(std::string_view prompt, std::size_t max_length) override;
@@ -46,6 +47,7 @@ class WindowsConsole final : public Console {
   bool input_console_;
   bool output_console_;
   bool diagnostic_console_;
+  bool diagnostics_join_output_;
   std::string unfinished_character_;  // the start of a character the next write finishes
   std::array<std::byte, 4096> buffer_{};
   std::size_t buffered_ = 0;

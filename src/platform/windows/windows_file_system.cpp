@@ -1,5 +1,6 @@
 #include "platform/windows/windows_file_system.hpp"
 
+#include <optional>
 #include <string>
 
 #include "platform/name_matching.hpp"
@@ -56,6 +57,19 @@ Status check_name(std::string_view name) {
   if (windows_refuses_name(name)) return ErrorKind::bad_file_name;
   if (names_missing_drive(name)) return ErrorKind::device_unavailable;
   return ErrorKind::none;
+}
+
+bool is_separator(char c) { return c == '\\' || c == '/'; }
+
+// The entry `path` names, as the directory holding it spells it, when it is
+// a directory.
+std::optional<std::string> directory_as_spelt(const std::string& path) {
+  const auto wide = win32_path(path);
+  if (!wide) return std::nullopt;
+  WIN32_FIND_DATAW found{};
+  if (!find_first(*wide, found) || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
+    return std::nullopt;
+  return to_utf8(found.cFileName);
 }
 
 }  // namespace
@@ -231,7 +245,9 @@ Status WindowsFileSystem::find_or_create_directory(std::string_view path) {
     if (!wide) return ErrorKind::bad_file_name;
     const DWORD attributes = GetFileAttributesW(wide->c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
-      if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return ErrorKind::path_file_access_error;
+      if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        return {ErrorKind::path_file_access_error, win32_error_description(ERROR_DIRECTORY)};
+      }
       continue;
     }
     if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
@@ -240,13 +256,47 @@ Status WindowsFileSystem::find_or_create_directory(std::string_view path) {
     if (!CreateDirectoryW(wide->c_str(), nullptr)) {
       const DWORD error = GetLastError();
       // Something under that name after all (another program's).
-      if (error == ERROR_ALREADY_EXISTS) return ErrorKind::path_file_access_error;
+      if (error == ERROR_ALREADY_EXISTS) {
+        return {ErrorKind::path_file_access_error, win32_error_description(ERROR_ALREADY_EXISTS)};
+      }
       // A full disk while making a directory is a full disk, as on POSIX.
       const bool full = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
       return error_from_win32(error, full ? FileOperation::write : FileOperation::create);
     }
   }
   return ErrorKind::none;
+}
+
+std::string WindowsFileSystem::path_on_disk(std::string_view path) {
+  if (windows_refuses_name(path)) return std::string(path);
+  const PathParts parts = split_path(path, PathStyle::windows);
+  std::string_view rest = parts.directory;
+  std::string shown;
+  if (rest.size() >= 2 && rest[1] == ':') {  // a drive letter in capitals, as Windows names drives
+    const char letter = rest[0];
+    shown.push_back(letter >= 'a' && letter <= 'z' ? static_cast<char>(letter - 'a' + 'A') : letter);
+    shown.push_back(':');
+    rest.remove_prefix(2);
+  }
+  // The server and share of a network path stay as given too.
+  int kept_as_given = rest.size() >= 2 && is_separator(rest[0]) && is_separator(rest[1]) ? 2 : 0;
+  while (!rest.empty()) {
+    if (is_separator(rest.front())) {
+      shown.push_back(rest.front());
+      rest.remove_prefix(1);
+      continue;
+    }
+    const std::string_view component = rest.substr(0, rest.find_first_of("\\/"));
+    std::optional<std::string> spelt;
+    if (kept_as_given > 0) {
+      --kept_as_given;
+    } else if (component != "." && component != ".." && !has_wildcard(component)) {
+      spelt = directory_as_spelt(shown + std::string(component));
+    }
+    shown += spelt ? *spelt : std::string(component);
+    rest.remove_prefix(component.size());
+  }
+  return shown + std::string(parts.last);
 }
 
 }  // namespace velmext
