@@ -277,7 +277,9 @@ TEST_F(PathsOnDisk, AreWhereAnOutputDirectoryInAnotherCaseSendsTheOutputs) {
   std::filesystem::create_directories(dir / "Speech" / "Wav");
   const Outcome run = run_tool({"--output-dir", "SPEECH/wav", "game/snds/talk.dat", "/1"}, dir.path());
   ASSERT_EQ(run.exit_status, 0) << run.err;
-  EXPECT_NE(run.out.find("Writing Speech/Wav/TALK.DAT_1.wav...\r\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Writing " + tool_joined("Speech/Wav", "TALK.DAT_1.wav") + "...\r\n"),
+            std::string::npos)
+      << run.out;
   EXPECT_TRUE(dir.exists("Speech/Wav/TALK.DAT_1.wav"));
 }
 
