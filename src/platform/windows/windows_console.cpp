@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <span>
 
 #include "platform/windows/wide_text.hpp"
@@ -73,17 +74,33 @@ ConsoleKeyEvent event_of(const KEY_EVENT_RECORD& key) {
           static_cast<char16_t>(key.uChar.UnicodeChar), key.dwControlKeyState};
 }
 
+// Whether two handles of files on disk are one file: by the file's 128-bit
+// identity where the system gives it (Windows 8 and later, and Wine, whose
+// handles of a Linux file give no file index), else by volume and index.
+bool same_disk_file(HANDLE a, HANDLE b) {
+  FILE_ID_INFO first_id{};
+  FILE_ID_INFO second_id{};
+  if (GetFileInformationByHandleEx(a, FileIdInfo, &first_id, sizeof first_id) &&
+      GetFileInformationByHandleEx(b, FileIdInfo, &second_id, sizeof second_id)) {
+    return first_id.VolumeSerialNumber == second_id.VolumeSerialNumber &&
+           std::memcmp(first_id.FileId.Identifier, second_id.FileId.Identifier,
+                       sizeof first_id.FileId.Identifier) == 0;
+  }
+  BY_HANDLE_FILE_INFORMATION first{};
+  BY_HANDLE_FILE_INFORMATION second{};
+  return GetFileInformationByHandle(a, &first) && GetFileInformationByHandle(b, &second) &&
+         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
+
 // One open file behind both handles: one console, or one file on one
 // volume. Pipes have no file identity; two pipe handles are one only when
 // they are the same handle.
 bool same_file(HANDLE a, HANDLE b) {
   if (a == b) return true;
   if (is_console(a) || is_console(b)) return is_console(a) && is_console(b);
-  BY_HANDLE_FILE_INFORMATION first{};
-  BY_HANDLE_FILE_INFORMATION second{};
-  return GetFileInformationByHandle(a, &first) && GetFileInformationByHandle(b, &second) &&
-         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-         first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+  if (GetFileType(a) != FILE_TYPE_DISK || GetFileType(b) != FILE_TYPE_DISK) return false;
+  return same_disk_file(a, b);
 }
 
 }  // namespace
