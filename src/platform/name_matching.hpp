@@ -34,6 +34,10 @@ inline constexpr PathStyle host_path_style = PathStyle::windows;
 inline constexpr PathStyle host_path_style = PathStyle::posix;
 #endif
 
+// The separator the tool puts between parts it joins itself: "\" on
+// Windows, as Windows shows its own paths.
+constexpr char join_separator(PathStyle style) { return style == PathStyle::windows ? '\\' : '/'; }
+
 struct PathParts {
   std::string_view directory;  // up to and including the last separator, or a drive letter; or empty
   std::string_view last;       // behind that
