@@ -210,13 +210,13 @@ TEST(SeveralArchives, EachIsWrittenAsInARunOfItsOwn) {
   const Outcome run = run_tool({"-f", "3", "-o", "out", "a.dat", "b.dat"}, together.path());
   report_wine_silent_end(run.out, run.err, run.exit_status);
   EXPECT_EQ(run.exit_status, 0) << run.out;
-  // One banner, then each archive as a run of its own shows it.
-  EXPECT_EQ(
-      run.out,
-      banner + extracting("A.DAT") +
-          lines({"Writing out/A.DAT_1.wav...", "Writing out/A.DAT_2.wav...", "Writing out/A.DAT_3.wav..."}) +
-          summary(3, "A.DAT") + extracting("B.DAT") +
-          lines({"Writing out/B.DAT_1.wav...", "Writing out/B.DAT_2.wav..."}) + summary(2, "B.DAT"));
+  // One banner, then each archive as a run of its own shows it (with the
+  // system's own separator in front of the output names).
+  const std::string out = tool_is_windows() ? "Writing out\\" : "Writing out/";
+  EXPECT_EQ(run.out, banner + extracting("A.DAT") +
+                         lines({out + "A.DAT_1.wav...", out + "A.DAT_2.wav...", out + "A.DAT_3.wav..."}) +
+                         summary(3, "A.DAT") + extracting("B.DAT") +
+                         lines({out + "B.DAT_1.wav...", out + "B.DAT_2.wav..."}) + summary(2, "B.DAT"));
   EXPECT_EQ(run_tool({"-o", "out", "a.dat", "/3"}, apart.path()).exit_status, 0);
   EXPECT_EQ(run_tool({"-o", "out", "b.dat", "/3"}, apart.path()).exit_status, 0);
   EXPECT_EQ(names_in(together / "out"), names_in(apart / "out"));
