@@ -1,6 +1,9 @@
 #include "platform/windows/windows_names.hpp"
 
+#include <span>
 #include <vector>
+
+#include "platform/name_matching.hpp"
 
 namespace velmext {
 
@@ -93,28 +96,7 @@ bool opens_by_own_name(std::string_view name) { return name.empty() || !is_dot_o
 bool windows_name_matches(std::string_view pattern, std::string_view name, const SameLetter& same) {
   const std::vector<char32_t> wanted = characters_of(pattern);
   const std::vector<char32_t> found = characters_of(name);
-  if (wanted.empty()) return true;
-  // Greedy match with one backtrack point, as the DOS matcher does.
-  std::size_t p = 0;
-  std::size_t n = 0;
-  std::size_t star = std::string_view::npos;
-  std::size_t resume = 0;
-  while (n < found.size()) {
-    if (p < wanted.size() && wanted[p] != U'*' && (wanted[p] == U'?' || same(wanted[p], found[n]))) {
-      ++p;
-      ++n;
-    } else if (p < wanted.size() && wanted[p] == U'*') {
-      star = p++;
-      resume = n;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      n = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < wanted.size() && wanted[p] == U'*') ++p;
-  return p == wanted.size();
+  return wildcard_match_by(std::span<const char32_t>(wanted), std::span<const char32_t>(found), same);
 }
 
 std::optional<std::size_t> utf16_length(std::string_view utf8) {
