@@ -7,13 +7,16 @@
 # argument is when it takes one: dir (a directory), format (1 to 7) or word
 # (anything; nothing is offered). A test compares these names with --help.
 _velmext_options=(
-  "--list"
+  "--list -l"
   "--json"
-  "--decode"
-  "--output-dir dir"
+  "--decode -d"
+  "--output-dir -o dir"
+  "--format -f format"
+  "--entries -e word"
+  "--quiet -q"
   "--sync"
   "--help -h"
-  "--version"
+  "--version -V"
 )
 
 _velmext_format_words=(/1 /2 /3 /4 /5 /6 /7)

@@ -16,7 +16,7 @@ std::string output_stem(std::string_view archive_name, std::optional<std::string
                         PathStyle style) {
   if (!output_dir) return std::string(archive_name);
   std::string stem(*output_dir);
-  if (!stem.empty() && !split_path(stem, style).last.empty()) stem += '/';
+  if (!stem.empty() && !split_path(stem, style).last.empty()) stem += join_separator(style);
   stem += split_path(archive_name, style).last;
   return stem;
 }

@@ -42,28 +42,8 @@ std::string in_capitals(std::string_view name) {
 }
 
 bool wildcard_match(std::string_view pattern, std::string_view name) {
-  if (pattern.empty()) return true;
-  // Greedy match with one backtrack point: linear in practice, no recursion.
-  std::size_t p = 0;
-  std::size_t n = 0;
-  std::size_t star = std::string_view::npos;
-  std::size_t resume = 0;
-  while (n < name.size()) {
-    if (p < pattern.size() && (pattern[p] == '?' || fold(pattern[p]) == fold(name[n]))) {
-      ++p;
-      ++n;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      resume = n;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      n = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
+  return wildcard_match_by(std::span<const char>(pattern), std::span<const char>(name),
+                           [](char a, char b) { return fold(a) == fold(b); });
 }
 
 std::optional<std::string> pick_entry(std::span<const std::string> sorted_names, std::string_view wanted) {

@@ -2,6 +2,7 @@
 // does: pure functions over byte strings.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -16,8 +17,38 @@ bool equal_ignoring_case(std::string_view a, std::string_view b);
 // ignoring case, the first in byte order.
 std::string in_capitals(std::string_view name);
 
-// "*" matches any run of bytes, "?" exactly one, letters ignore ASCII case.
-// An empty pattern matches every name.
+// "*" matches any run of characters, "?" exactly one, and `same` compares
+// the others. An empty pattern matches every name. Greedy, with one
+// backtrack point: linear in practice, no recursion. Both systems' matchers
+// are this one over their own characters.
+template <class Char, class Same>
+bool wildcard_match_by(std::span<const Char> pattern, std::span<const Char> name, Same same) {
+  if (pattern.empty()) return true;
+  constexpr Char any_run{'*'};
+  constexpr Char any_one{'?'};
+  std::size_t p = 0;
+  std::size_t n = 0;
+  std::size_t star = std::string_view::npos;
+  std::size_t resume = 0;
+  while (n < name.size()) {
+    if (p < pattern.size() && pattern[p] != any_run && (pattern[p] == any_one || same(pattern[p], name[n]))) {
+      ++p;
+      ++n;
+    } else if (p < pattern.size() && pattern[p] == any_run) {
+      star = p++;
+      resume = n;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      n = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == any_run) ++p;
+  return p == pattern.size();
+}
+
+// wildcard_match_by over bytes, letters ignoring ASCII case.
 bool wildcard_match(std::string_view pattern, std::string_view name);
 
 // The entry of exactly `wanted`, or else the first, in byte order, that equals
@@ -33,6 +64,10 @@ inline constexpr PathStyle host_path_style = PathStyle::windows;
 #else
 inline constexpr PathStyle host_path_style = PathStyle::posix;
 #endif
+
+// The separator the tool puts between parts it joins itself: "\" on
+// Windows, as Windows shows its own paths.
+constexpr char join_separator(PathStyle style) { return style == PathStyle::windows ? '\\' : '/'; }
 
 struct PathParts {
   std::string_view directory;  // up to and including the last separator, or a drive letter; or empty

@@ -5,7 +5,8 @@
 
 namespace velmext {
 
-Result<LineRead> PipedLines::read(const std::function<int()>& next_byte, Console& console) {
+Result<LineRead> PipedLines::read(const std::function<int()>& next_byte, Console& console,
+                                  const TextDecoder& as_utf8) {
   std::string line;
   bool any_byte = false;
   for (;;) {
@@ -32,6 +33,7 @@ Result<LineRead> PipedLines::read(const std::function<int()>& next_byte, Console
       return ErrorKind::input_past_end_of_file;
     }
   }
+  if (as_utf8) line = as_utf8(std::move(line));
   if (const Status s = write_line(console, as_shown(console, line)); s != ErrorKind::none) return s;
   return LineRead{std::move(line), false};
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/console.hpp"
 #include "platform/status.hpp"
@@ -21,8 +22,12 @@ class PipedLines {
   // transcript of piped input reads like a typed session. A last line
   // without an end counts; input that ends before any byte of a line is
   // input past its end, and so is a line that reaches max_unended_line
-  // bytes, after which the input counts as ended.
-  Result<LineRead> read(const std::function<int()>& next_byte, Console& console);
+  // bytes, after which the input counts as ended. A system whose piped
+  // text may come in another code page gives `as_utf8`, which the line goes
+  // through before it is echoed and returned.
+  using TextDecoder = std::function<std::string(std::string)>;
+  Result<LineRead> read(const std::function<int()>& next_byte, Console& console,
+                        const TextDecoder& as_utf8 = {});
 
   // Whether a line ran on too long: no more input is to be read.
   bool ended() const { return ended_; }

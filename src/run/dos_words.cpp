@@ -63,6 +63,22 @@ CommandWords words_from_arguments(std::span<const std::string_view> arguments) {
   return words;
 }
 
+std::vector<CommandWords> archive_names_from_arguments(std::span<const std::string_view> arguments) {
+  std::vector<CommandWords> names;
+  for (const std::string_view argument : arguments) {
+    const std::string_view kept = up_to_nul(argument);
+    const std::string_view text = trim_blanks(kept);
+    if (!text.empty()) {
+      CommandWords& words = names.emplace_back();
+      words.archive_name_as_typed = text;
+      words.archive_name = text;
+      put_in_capitals(words.archive_name);
+    }
+    if (kept.size() != argument.size()) break;
+  }
+  return names;
+}
+
 std::optional<OptionCode> check_option_word(std::string_view word) {
   if (word.size() != 2) return std::nullopt;
   return OptionCode::from_char(word[1]);

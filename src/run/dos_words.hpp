@@ -6,6 +6,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "wave/sample_format.hpp"
 
@@ -44,6 +45,14 @@ CommandWords words_from_arguments(std::span<const std::string_view> arguments);
 inline const std::string& name_to_look_up(const CommandWords& words) {
   return words.archive_name_as_typed.empty() ? words.archive_name : words.archive_name_as_typed;
 }
+
+// The archive names of a command line whose words are all names (the
+// format comes from an option): each argument is one, under the word rules
+// (blanks at the start and end dropped, letters a-z in capitals, an
+// argument left empty skipped, a NUL byte ends the command line), and no
+// name trades places with another. Each comes as the words of a command
+// line that names it alone, its option word empty.
+std::vector<CommandWords> archive_names_from_arguments(std::span<const std::string_view> arguments);
 
 // The option code in the second byte of a two-byte word, if any.
 std::optional<OptionCode> check_option_word(std::string_view word);

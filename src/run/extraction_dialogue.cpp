@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -15,8 +16,11 @@
 #include "run/diagnostic_line.hpp"
 #include "run/dialogue.hpp"
 #include "run/dos_words.hpp"
+#include "run/entry_selection.hpp"
 #include "run/listing_rows.hpp"
+#include "run/quiet_console.hpp"
 #include "run/tool.hpp"
+#include "run/usage.hpp"
 
 namespace velmext {
 
@@ -69,6 +73,16 @@ int extract_entries(const RunRequest& request, Platform& platform, File& archive
                     std::string_view archive_name, std::string_view name_on_disk) {
   Console& console = platform.console;
   const std::string shown_name = as_shown(console, name_on_disk);
+  const DirectorySites directory_sites{sites::read_entry_count, sites::read_record};
+  std::optional<ArchiveDirectory> directory;
+  if (request.entries) {
+    // Chosen entries the archive lacks stop the run before anything is written or asked.
+    directory.emplace(archive, directory_sites);
+    if (const auto missing = request.entries->first_missing(directory->entry_count())) {
+      report_about(console, name_on_disk, missing_entry_text(*missing, directory->entry_count()));
+      return exit_entry_missing;
+    }
+  }
   if (request.output_dir) {
     ensure(platform.files.find_or_create_directory(*request.output_dir), sites::output_directory,
            platform.files.path_on_disk(*request.output_dir));
@@ -76,20 +90,22 @@ int extract_entries(const RunRequest& request, Platform& platform, File& archive
   platform.files.sync_outputs(request.sync);
   // The directory parts as on disk, once the output directory is there.
   const std::string stem = platform.files.path_on_disk(output_stem(archive_name, request.output_dir));
-  std::optional<OptionCode> option_code = check_option_word(request.words.option_word);
+  std::optional<OptionCode> option_code = request.format;
+  if (!option_code) option_code = check_option_word(request.words.option_word);
   if (!option_code) option_code = ask_option(console);
 
-  const ArchiveDirectory directory(archive, {sites::read_entry_count, sites::read_record});
+  if (!directory) directory.emplace(archive, directory_sites);
   // The run goes on as it always has; the warning only says what it meets.
   const std::uint64_t archive_size = take(archive.size(), sites::archive_size);
-  if (const auto overrun = directory_overrun(directory.entry_count(), archive_size)) {
+  if (const auto overrun = directory_overrun(directory->entry_count(), archive_size)) {
     tell_warning(console, name_on_disk, *overrun, request.quiet);
   }
   say(console, "");
   say(console, "Extracting from " + shown_name);
   say(console, "");
   const EntrySource source{archive, *option_code, request.decode};
-  directory.for_each_record([&](int number, const DirectoryRecord& record) {
+  directory->for_each_record([&](int number, const DirectoryRecord& record) {
+    if (request.entries && !request.entries->contains(number)) return;
     const ArchiveEntry entry = decode_directory_record(record);
     const std::string output_name = make_output_name(stem, number);
     ensure(write_line(console, "Writing " + as_shown(console, output_name) + "..."), sites::announce_output,
@@ -97,15 +113,21 @@ int extract_entries(const RunRequest& request, Platform& platform, File& archive
     extract_entry(source, entry, output_name, platform.files);
   });
   say(console, "");
-  say(console, summary_line(directory.entry_count(), shown_name));
+  const int written =
+      request.entries ? request.entries->chosen_within(directory->entry_count()) : directory->entry_count();
+  say(console, summary_line(static_cast<std::int16_t>(written), shown_name));
   ensure(archive.close(), sites::close_archive);
   return exit_success;
 }
 
-int run_steps(const RunRequest& request, Platform& platform) {
-  Console& console = platform.console;
+void show_banner(Console& console) {
   ensure(console.clear_screen(), sites::clear_screen, standard_output_name);
   for (const std::string_view line : banner_lines) say(console, line);
+}
+
+// One archive's part of a run: from its name to its summary.
+int extract_one(const RunRequest& request, Platform& platform) {
+  Console& console = platform.console;
 
   std::string looked_up = name_to_look_up(request.words);
   std::string archive_name = request.words.archive_name;
@@ -128,8 +150,9 @@ int run_steps(const RunRequest& request, Platform& platform) {
 }
 
 // The dialogue's report on the output, and the line on the diagnostic
-// channel where that adds to it.
-void report_failure(Console& console, const Failure& failure, bool quiet) noexcept try {
+// channel where that adds to it. The key wait behind it is left out while
+// further archives follow.
+void report_failure(Console& console, const Failure& failure, bool quiet, bool wait_for_key) noexcept try {
   tell_failure(console, failure, quiet);
   std::string report(line_break);
   report += message_of(failure.error);
@@ -142,7 +165,7 @@ void report_failure(Console& console, const Failure& failure, bool quiet) noexce
     console.write_diagnostic(report);
     return;
   }
-  if (!is_interactive(console)) return;
+  if (!wait_for_key || !is_interactive(console)) return;
   if (console.write(line_break) == ErrorKind::none && console.write(hit_any_key) == ErrorKind::none) {
     (void)console.wait_for_key();
     (void)console.write(line_break);
@@ -154,8 +177,38 @@ void report_failure(Console& console, const Failure& failure, bool quiet) noexce
 int end_with_break(Console& console) {
   say(console, "*Break*");
   if (is_interactive(console)) wait_for_user(console);
-  return exit_success;
+  return exit_break;
 }
+
+// `steps` with a break and every failure turned into the exit status, a
+// failure reported once.
+template <class Steps>
+int run_reported(Console& console, bool quiet, bool last, Steps&& steps) {
+  try {
+    try {
+      return steps();
+    } catch (const BreakAtPrompt&) {
+      return end_with_break(console);
+    }
+  } catch (const Failure& failure) {
+    report_failure(console, failure, quiet, last);
+    return exit_failure;
+  } catch (...) {
+    // Anything else, running out of memory say, ends the run the same way,
+    // with everything on the way up (a raw terminal, a half-written output)
+    // put right.
+    report_failure(console, Failure{ErrorKind::device_io_error, sites::unexpected}, quiet, last);
+    return exit_failure;
+  }
+}
+
+// The run's own console: the platform's, or with --quiet one that shows nothing.
+struct RunConsole {
+  RunConsole(const RunRequest& request, Platform& platform)
+      : quiet(platform.console), used{request.quiet ? quiet : platform.console, platform.files} {}
+  QuietConsole quiet;
+  Platform used;
+};
 
 }  // namespace
 
@@ -170,23 +223,25 @@ std::string archive_name_on_disk(FileSystem& files, std::string_view looked_up, 
 }
 
 int extract_archive(RunRequest request, Platform& platform) {
-  const bool quiet = request.quiet;
-  try {
-    try {
-      return run_steps(request, platform);
-    } catch (const BreakAtPrompt&) {
-      return end_with_break(platform.console);
-    }
-  } catch (const Failure& failure) {
-    report_failure(platform.console, failure, quiet);
-    return exit_failure;
-  } catch (...) {
-    // Anything else, running out of memory say, ends the run the same way,
-    // with everything on the way up (a raw terminal, a half-written output)
-    // put right.
-    report_failure(platform.console, Failure{ErrorKind::device_io_error, sites::unexpected}, quiet);
-    return exit_failure;
+  RunConsole run(request, platform);
+  return run_reported(run.used.console, request.quiet, true, [&] {
+    show_banner(run.used.console);
+    return extract_one(request, run.used);
+  });
+}
+
+int extract_archives(RunRequest request, std::span<const CommandWords> archives, Platform& platform) {
+  RunConsole run(request, platform);
+  int status = exit_success;
+  for (std::size_t k = 0; k < archives.size(); ++k) {
+    request.words = archives[k];
+    const bool last = k + 1 == archives.size();
+    status = std::max(status, run_reported(run.used.console, request.quiet, last, [&] {
+                        if (k == 0) show_banner(run.used.console);
+                        return extract_one(request, run.used);
+                      }));
   }
+  return status;
 }
 
 }  // namespace velmext

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,7 +24,13 @@ std::unique_ptr<File> open_archive_if_found(FileSystem& files, std::string_view 
 std::string archive_name_on_disk(FileSystem& files, std::string_view looked_up, std::string_view formed);
 
 // The run a command line asks for: asks what the words leave out, writes
-// every entry and reports a failure once.
+// every entry (or those chosen) and reports a failure once.
 int extract_archive(RunRequest request, Platform& platform);
+
+// The run over several archives named on the command line (with the format
+// given): each done in turn as a run of its own would do it, one banner in
+// front; a failure in one is reported and the next one still done. The
+// highest of their exit statuses.
+int extract_archives(RunRequest request, std::span<const CommandWords> archives, Platform& platform);
 
 }  // namespace velmext

@@ -31,12 +31,13 @@ std::vector<std::string> document_lines(std::string_view document) {
 
 }  // namespace
 
-Listing read_listing(File& archive, const ListingContext& context) {
-  const ArchiveDirectory directory(archive, {sites::list_entry_count, sites::list_record});
+Listing read_listing(File& archive, const ArchiveDirectory& directory, const ListingContext& context,
+                     const EntrySelection* entries) {
   Listing listing;
   std::vector<std::byte> head;
   std::vector<std::byte> samples;
   directory.for_each_record([&](int number, const DirectoryRecord& record) {
+    if (entries && !entries->contains(number)) return;
     EntryBytes entry;
     entry.number = number;
     entry.record = record;
@@ -60,7 +61,8 @@ Listing read_listing(File& archive, const ListingContext& context) {
     }
     listing.rows.push_back(describe_entry(entry, context));
   });
-  listing.summary = summarize(listing.rows, context.archive_size, !context.option_code);
+  listing.summary = summarize(listing.rows, context.archive_size, !context.option_code,
+                              std::max<int>(directory.entry_count(), 0));
   return listing;
 }
 
@@ -70,7 +72,7 @@ int list_archive(const RunRequest& request, Platform& platform) {
   const std::string stem = platform.files.path_on_disk(output_stem(name, request.output_dir));
   ListingContext context;
   context.output_stem = stem;
-  context.option_code = check_option_word(request.words.option_word);
+  context.option_code = request.format ? request.format : check_option_word(request.words.option_word);
   context.decode = request.decode;
   std::vector<std::string> lines;
   try {
@@ -81,9 +83,17 @@ int list_archive(const RunRequest& request, Platform& platform) {
       return exit_archive_missing;
     }
     context.archive_size = take(archive->size(), sites::list_archive_size);
-    // Entries chosen on the command line would be kept here, before either
-    // form is made, so that both show the same rows.
-    const Listing listing = read_listing(*archive, context);
+    const ArchiveDirectory directory(*archive, {sites::list_entry_count, sites::list_record});
+    // The entries chosen are kept here, before either form is made, so
+    // that both show the same rows.
+    if (request.entries) {
+      if (const auto missing = request.entries->first_missing(directory.entry_count())) {
+        report_about(platform.console, name_on_disk, missing_entry_text(*missing, directory.entry_count()));
+        return exit_entry_missing;
+      }
+    }
+    const Listing listing =
+        read_listing(*archive, directory, context, request.entries ? &*request.entries : nullptr);
     if (request.json) {
       lines = document_lines(listing_json(listing, name_on_disk));
     } else {

@@ -2,19 +2,24 @@
 // place of the run's dialogue. Writes no file and asks nothing.
 #pragma once
 
+#include "archive/directory.hpp"
 #include "platform/file.hpp"
 #include "platform/platform.hpp"
+#include "run/entry_selection.hpp"
 #include "run/listing_rows.hpp"
 #include "run/options.hpp"
 
 namespace velmext {
 
-// Entries 1 to the count, read as a run visits them. Throws Failure.
-Listing read_listing(File& archive, const ListingContext& context);
+// Entries 1 to the count (those of them in `entries`, if given), read as a
+// run visits them. Throws Failure.
+Listing read_listing(File& archive, const ArchiveDirectory& directory, const ListingContext& context,
+                     const EntrySelection* entries = nullptr);
 
 // The whole listing of the archive the request names, with LF line ends.
 // "velmext: NAME: not found" on the diagnostic channel and status 1 when
-// there is no such archive; "velmext: NAME: REASON" (see failure_reason)
+// there is no such archive, "velmext: NAME: no entry N (the archive has C)"
+// and status 1 when --entries chose one it lacks; "velmext: NAME: REASON" (see failure_reason)
 // and status 255 when reading it fails.
 int list_archive(const RunRequest& request, Platform& platform);
 

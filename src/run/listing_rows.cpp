@@ -144,11 +144,14 @@ ListingRow describe_entry(const EntryBytes& entry, const ListingContext& context
   return row;
 }
 
-ListingSummary summarize(std::span<const ListingRow> rows, std::uint64_t archive_size, bool suggest) {
+ListingSummary summarize(std::span<const ListingRow> rows, std::uint64_t archive_size, bool suggest,
+                         std::optional<int> directory_entries) {
   ListingSummary summary;
   summary.entry_count = static_cast<int>(rows.size());
   summary.archive_size = archive_size;
-  summary.directory_end = directory_start + std::uint64_t{directory_record_size} * rows.size();
+  summary.directory_end =
+      directory_start + std::uint64_t{directory_record_size} *
+                            static_cast<std::uint64_t>(directory_entries.value_or(summary.entry_count));
   for (const ListingRow& row : rows) {
     summary.bytes_to_write += wave_header_size + row.data_size;
     if (row.start > archive_size || row.past_end > 0) ++summary.entries_past_end;
@@ -235,7 +238,10 @@ std::vector<std::string> listing_warnings(const ListingSummary& summary) {
         count_of(static_cast<std::uint64_t>(summary.entries_past_end), "entry points", "entries point") +
         " past the end of the file" + std::string(not_an_archive));
   }
-  if (auto overrun = directory_overrun(summary.entry_count, summary.archive_size)) {
+  // The whole directory, also when the rows are only some of its entries.
+  const auto directory_entries =
+      static_cast<int>((summary.directory_end - directory_start) / directory_record_size);
+  if (auto overrun = directory_overrun(directory_entries, summary.archive_size)) {
     warnings.push_back(std::move(*overrun));
   }
   return warnings;

@@ -80,7 +80,7 @@ struct ListingRow {
 ListingRow describe_entry(const EntryBytes& entry, const ListingContext& context);
 
 struct ListingSummary {
-  int entry_count = 0;
+  int entry_count = 0;               // the entries listed
   std::uint64_t bytes_to_write = 0;  // headers and samples of every output
   int entries_past_end = 0;          // entries that begin or end past the archive's end
   std::uint64_t directory_end = 0;   // where the header and the records of the entries end
@@ -90,7 +90,10 @@ struct ListingSummary {
   std::vector<int> scored_entries;  // the entry number behind each of the suggestion's entry_best
 };
 
-ListingSummary summarize(std::span<const ListingRow> rows, std::uint64_t archive_size, bool suggest = false);
+// `directory_entries`: the archive's entry count, when the rows are only
+// some of its entries; the directory's end follows from it.
+ListingSummary summarize(std::span<const ListingRow> rows, std::uint64_t archive_size, bool suggest = false,
+                         std::optional<int> directory_entries = std::nullopt);
 
 struct Listing {
   std::vector<ListingRow> rows;

@@ -1,5 +1,7 @@
 #include "run/options.hpp"
 
+#include <algorithm>
+#include <array>
 #include <utility>
 
 namespace velmext {
@@ -8,7 +10,33 @@ namespace {
 
 constexpr std::string_view end_of_options = "--";
 
-bool is_option(std::string_view argument) { return argument.starts_with(end_of_options); }
+constexpr std::array<OptionSpec, 10> options{{
+    {OptionId::list, 'l', "list", "",
+     "show what ARCHIVE holds instead of writing it: a line\n"
+     "per entry, with the duration under /N if given;\n"
+     "without /N, the format that fits the entries best"},
+    {OptionId::json, '\0', "json", "",
+     "the listing as one JSON document (implies --list;\n"
+     "keys in the manual page)"},
+    {OptionId::decode, 'd', "decode", "",
+     "write each Creative Voice File entry as the sound it\n"
+     "holds, in the format its blocks state"},
+    {OptionId::output_dir, 'o', "output-dir", "DIR",
+     "write the outputs into DIR, created when missing,\n"
+     "named after ARCHIVE without its directory part"},
+    {OptionId::format, 'f', "format", "N",
+     "the format of the run, 1 to 7 or /1 to /7; every\n"
+     "word is then an archive name, each done in turn"},
+    {OptionId::entries, 'e', "entries", "LIST",
+     "write (or list) only the entries in LIST: numbers\n"
+     "from 1 and ranges low-high, as in 3 or 1,4-6"},
+    {OptionId::sync, '\0', "sync", "", "flush each output to the disk before it takes its name"},
+    {OptionId::quiet, 'q', "quiet", "",
+     "print nothing on standard output and ask nothing:\n"
+     "the command line names the archive and the format"},
+    {OptionId::help, 'h', "help", "", "print this text"},
+    {OptionId::version, 'V', "version", "", "print the version"},
+}};
 
 std::string quoted(std::string_view text) {
   std::string out(1, '\'');
@@ -16,100 +44,256 @@ std::string quoted(std::string_view text) {
   return out;
 }
 
+// "'--name'" for a long name given without its dashes.
+std::string quoted_long(std::string_view name) {
+  std::string out("'--");
+  out.append(name).push_back('\'');
+  return out;
+}
+
+bool is_ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool is_long_option(std::string_view argument) { return argument.starts_with(end_of_options); }
+
+bool is_short_options(std::string_view argument) {
+  return argument.size() >= 2 && argument[0] == '-' && is_ascii_letter(argument[1]);
+}
+
+const OptionSpec* short_option(char letter) {
+  const auto* found = std::find_if(options.begin(), options.end(),
+                                   [letter](const OptionSpec& o) { return o.short_name == letter; });
+  return found == options.end() ? nullptr : found;
+}
+
 // The options as they are met, before --help and --version are looked at.
 struct OptionScan {
   bool help = false;
   bool version = false;
   bool list = false;
-  bool decode = false;
-  bool json = false;
-  bool sync = false;
   std::optional<UsageError> first_error;
-  std::size_t words_begin = 0;  // the first argument that is a word
+  std::vector<std::string_view> words;
 
   void fail(std::string message) {
     if (!first_error) first_error = UsageError{std::move(message)};
   }
 };
 
-// The switch an option without a value sets, if `name` is one.
-bool* flag_named(OptionScan& scan, std::string_view name) {
-  if (name == "--help") return &scan.help;
-  if (name == "--version") return &scan.version;
-  if (name == "--list") return &scan.list;
-  if (name == "--decode") return &scan.decode;
-  if (name == "--json") return &scan.json;
-  if (name == "--sync") return &scan.sync;
-  return nullptr;
+// What an option's value must be, and what the request takes from it.
+void take_value(const OptionSpec& option, std::string_view shown_name, std::optional<std::string_view> value,
+                OptionScan& scan, RunRequest& request) {
+  const std::string option_named = "option " + quoted(shown_name);
+  switch (option.id) {
+    case OptionId::output_dir:
+      if (!value || value->empty()) return scan.fail(option_named + " needs a directory");
+      request.output_dir = std::string(*value);
+      return;
+    case OptionId::format: {
+      if (!value || value->empty()) return scan.fail(option_named + " needs a format, 1 to 7 or /1 to /7");
+      std::string_view digit = *value;
+      if (digit.size() == 2 && digit.front() == '/') digit.remove_prefix(1);
+      const auto code = digit.size() == 1 ? OptionCode::from_char(digit[0]) : std::nullopt;
+      if (!code) return scan.fail(option_named + " takes 1 to 7 or /1 to /7, not " + quoted(*value));
+      request.format = code;
+      return;
+    }
+    case OptionId::entries: {
+      if (!value || value->empty()) return scan.fail(option_named + " needs a list of entries");
+      auto entries = EntrySelection::parse(*value);
+      if (!entries) {
+        return scan.fail(option_named + " takes numbers from 1 and ranges low-high, as in 1,4-6, not " +
+                         quoted(*value));
+      }
+      request.entries = std::move(entries);
+      return;
+    }
+    default:
+      return;
+  }
 }
 
-OptionScan scan_options(std::span<const std::string_view> arguments, Invocation& invocation) {
-  OptionScan scan;
-  std::size_t i = 0;
-  for (; i < arguments.size() && is_option(arguments[i]); ++i) {
-    const std::string_view argument = arguments[i];
-    if (argument == end_of_options) {
-      ++i;
-      break;
+void set_switch(OptionId id, OptionScan& scan, RunRequest& request) {
+  switch (id) {
+    case OptionId::list:
+      scan.list = true;
+      return;
+    case OptionId::json:
+      request.json = true;
+      scan.list = true;
+      return;
+    case OptionId::decode:
+      request.decode = true;
+      return;
+    case OptionId::quiet:
+      request.quiet = true;
+      return;
+    case OptionId::sync:
+      request.sync = true;
+      return;
+    case OptionId::help:
+      scan.help = true;
+      return;
+    case OptionId::version:
+      scan.version = true;
+      return;
+    default:
+      return;
+  }
+}
+
+class Scanner {
+ public:
+  Scanner(std::span<const std::string_view> arguments, RunRequest& request)
+      : arguments_(arguments), request_(request) {}
+
+  OptionScan scan() {
+    bool options_ended = false;
+    for (next_ = 0; next_ < arguments_.size();) {
+      const std::string_view argument = arguments_[next_++];
+      if (options_ended) {
+        scan_.words.push_back(argument);
+      } else if (argument == end_of_options) {
+        options_ended = true;
+      } else if (is_long_option(argument)) {
+        long_option(argument);
+      } else if (is_short_options(argument)) {
+        short_options(argument);
+      } else {
+        scan_.words.push_back(argument);
+      }
     }
-    const std::size_t equals = argument.find('=');
-    const std::string_view name = argument.substr(0, equals);
-    const bool has_value = equals != std::string_view::npos;
-    if (bool* flag = flag_named(scan, name)) {
-      if (has_value) {
-        scan.fail("option " + quoted(name) + " takes no value");
-      } else {
-        *flag = true;
+    return std::move(scan_);
+  }
+
+ private:
+  // The next argument as a value, unless there is none or it is an option.
+  std::optional<std::string_view> next_as_value() {
+    if (next_ >= arguments_.size() || is_long_option(arguments_[next_])) return std::nullopt;
+    return arguments_[next_++];
+  }
+
+  void long_option(std::string_view argument) {
+    const std::string_view body = argument.substr(end_of_options.size());
+    const std::size_t equals = body.find('=');
+    const std::string_view name = body.substr(0, equals);
+    const LongOptionMatch match = match_long_option(options, name);
+    if (!match.option) {
+      if (match.candidates.empty()) return scan_.fail("unknown option " + quoted(argument));
+      std::string message("option ");
+      message.append(quoted_long(name)).append(" is ambiguous; possibilities:");
+      for (const OptionSpec* candidate : match.candidates)
+        message.append(" ").append(quoted_long(candidate->long_name));
+      return scan_.fail(message);
+    }
+    const OptionSpec& option = *match.option;
+    const std::string shown_name = std::string(end_of_options) + std::string(option.long_name);
+    if (option.value_name.empty()) {
+      if (equals != std::string_view::npos)
+        return scan_.fail("option " + quoted(shown_name) + " takes no value");
+      return set_switch(option.id, scan_, request_);
+    }
+    const std::optional<std::string_view> value =
+        equals != std::string_view::npos ? std::optional(body.substr(equals + 1)) : next_as_value();
+    take_value(option, shown_name, value, scan_, request_);
+  }
+
+  void short_options(std::string_view argument) {
+    for (std::size_t k = 1; k < argument.size(); ++k) {
+      const OptionSpec* option = short_option(argument[k]);
+      const std::string shown_name{'-', argument[k]};
+      // Behind a letter that is no option the rest has no sure meaning.
+      if (!option) return scan_.fail("unknown option " + quoted(shown_name));
+      if (option->value_name.empty()) {
+        set_switch(option->id, scan_, request_);
+        continue;
       }
-    } else if (name == "--output-dir") {
-      std::string_view directory;
-      if (has_value) {
-        directory = argument.substr(equals + 1);
-      } else if (i + 1 < arguments.size() && !is_option(arguments[i + 1])) {
-        directory = arguments[++i];
-      }
-      if (directory.empty()) {
-        scan.fail("option " + quoted(name) + " needs a directory");
-      } else {
-        invocation.request.output_dir = std::string(directory);
-      }
-    } else {
-      scan.fail("unknown option " + quoted(argument));
+      const std::string_view rest = argument.substr(k + 1);
+      take_value(*option, shown_name, rest.empty() ? next_as_value() : std::optional(rest), scan_, request_);
+      return;
     }
   }
-  scan.words_begin = i;
-  return scan;
+
+  std::span<const std::string_view> arguments_;
+  RunRequest& request_;
+  OptionScan scan_;
+  std::size_t next_ = 0;
+};
+
+// What the run or listing needs from the command line once it may not ask.
+std::optional<UsageError> check_nothing_to_ask(const Invocation& invocation) {
+  const RunRequest& request = invocation.request;
+  if (request.words.archive_name.empty() && invocation.archives.empty()) {
+    return UsageError{"option '--quiet' needs an archive name"};
+  }
+  if (request.format) return std::nullopt;
+  if (request.words.option_word.empty()) {
+    return UsageError{"option '--quiet' needs a format: /1 to /7 or --format N"};
+  }
+  if (!check_option_word(request.words.option_word)) {
+    return UsageError{"option word " + quoted(request.words.option_word) + " is none of /1 to /7"};
+  }
+  return std::nullopt;
+}
+
+std::optional<UsageError> check_listing(Invocation& invocation) {
+  RunRequest& request = invocation.request;
+  const std::string option_named = request.json ? "option '--json'" : "option '--list'";
+  if (request.format) {
+    if (invocation.archives.size() > 1) return UsageError{option_named + " takes one archive name"};
+    if (!invocation.archives.empty()) request.words = invocation.archives.front();
+    invocation.archives.clear();
+  }
+  // A listing asks nothing, so it takes what it shows from the words alone.
+  CommandWords& words = request.words;
+  if (words.archive_name.empty()) return UsageError{option_named + " needs an archive name"};
+  if (!request.format && !words.option_word.empty() && !check_option_word(words.option_word)) {
+    return UsageError{"option word " + quoted(words.option_word) + " is none of /1 to /7"};
+  }
+  return std::nullopt;
 }
 
 }  // namespace
 
+std::span<const OptionSpec> option_table() { return options; }
+
+LongOptionMatch match_long_option(std::span<const OptionSpec> table, std::string_view name) {
+  LongOptionMatch match;
+  for (const OptionSpec& option : table) {
+    if (option.long_name == name) {
+      match.option = &option;
+      match.candidates.clear();
+      return match;
+    }
+    if (option.long_name.starts_with(name)) match.candidates.push_back(&option);
+  }
+  if (match.candidates.size() == 1) {
+    match.option = match.candidates.front();
+    match.candidates.clear();
+  }
+  return match;
+}
+
 std::variant<Invocation, UsageError> parse_command_line(std::span<const std::string_view> arguments) {
   Invocation invocation;
-  if (arguments.size() == 1 && arguments[0] == "-h") {
-    invocation.action = Action::help;
-    return invocation;
-  }
-  const OptionScan scan = scan_options(arguments, invocation);
+  const OptionScan scan = Scanner(arguments, invocation.request).scan();
   if (scan.help || scan.version) {
+    invocation = Invocation{};
     invocation.action = scan.help ? Action::help : Action::version;
     return invocation;
   }
   if (scan.first_error) return *scan.first_error;
-  invocation.request.decode = scan.decode;
-  invocation.request.json = scan.json;
-  invocation.request.sync = scan.sync;
-  CommandWords& words = invocation.request.words;
-  words = words_from_arguments(arguments.subspan(scan.words_begin));
-  if (scan.list || scan.json) {
-    // A listing asks nothing, so it takes what it shows from the words alone.
-    if (words.archive_name.empty()) {
-      return UsageError{scan.json ? "option '--json' needs an archive name"
-                                  : "option '--list' needs an archive name"};
-    }
-    if (!words.option_word.empty() && !check_option_word(words.option_word)) {
-      return UsageError{"option word " + quoted(words.option_word) + " is none of /1 to /7"};
-    }
+  RunRequest& request = invocation.request;
+  if (request.format) {
+    invocation.archives = archive_names_from_arguments(scan.words);
+  } else {
+    request.words = words_from_arguments(scan.words);
+  }
+  if (scan.list) {
     invocation.action = Action::list;
+    if (auto error = check_listing(invocation)) return *error;
+    return invocation;
+  }
+  if (request.quiet) {
+    if (auto error = check_nothing_to_ask(invocation)) return *error;
   }
   return invocation;
 }

@@ -1,7 +1,5 @@
-// The command line's options: the long options in front of the words, and
-// what the command line asks the tool to do. run_command_line (declared
-// beside the platform interfaces, whose entry points call it) is defined
-// with them: help, version, a listing or a run, as the options decide.
+// The command line's options, one table from which both the parser and
+// --help come, and what the command line asks the tool to do.
 #pragma once
 
 #include <optional>
@@ -9,26 +7,36 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "run/dos_words.hpp"
+#include "run/entry_selection.hpp"
+#include "wave/sample_format.hpp"
 
 namespace velmext {
 
 enum class Action { extract, list, help, version };
 
-// What a run over an archive is given: the words, and where outputs go.
+// What a run over an archive is given: the words, where outputs go, and
+// what the options ask of it.
 struct RunRequest {
   CommandWords words;
   std::optional<std::string> output_dir;  // --output-dir: outputs go there, not next to the archive
   bool decode = false;                    // --decode: Creative Voice File entries as the sound they hold
-  bool quiet = false;                     // nothing on standard output; every failure on standard error
-  bool json = false;                      // --json: the listing as one JSON document
   bool sync = false;                      // --sync: each output on the disk before it takes its name
+  bool quiet = false;  // --quiet: nothing on standard output, nothing asked; every failure on standard error
+  bool json = false;   // --json: the listing as one JSON document
+  std::optional<OptionCode> format;       // --format: the run's format, over any option word
+  std::optional<EntrySelection> entries;  // --entries: only these entries are written or listed
 };
 
 struct Invocation {
   Action action = Action::extract;
   RunRequest request;
+  // With --format every word is an archive name: the archives a run goes
+  // through in turn (a listing takes one, set into request.words). Empty
+  // otherwise, and when no word was given.
+  std::vector<CommandWords> archives;
 };
 
 // A command line the tool does not take; the text to print behind "velmext: ".
@@ -36,12 +44,41 @@ struct UsageError {
   std::string message;
 };
 
-// Options are the leading arguments that begin with "--", each its own
-// argument, up to the first argument that does not begin with "--" or up to
-// "--" itself, which is dropped. The remaining arguments give the words. A
-// value is given as "--name=VALUE" or as the next argument, which must not
-// begin with "--". --help, then --version, win wherever they stand among the
-// options, even over an option that is wrong; a lone "-h" is --help too.
+enum class OptionId { list, json, decode, output_dir, format, entries, sync, quiet, help, version };
+
+// One option: its names, the value it takes, and its lines in --help.
+struct OptionSpec {
+  OptionId id;
+  char short_name;              // '\0' when there is only the long name
+  std::string_view long_name;   // without the leading "--"
+  std::string_view value_name;  // empty for an option without a value
+  std::string_view help;        // lines separated by '\n'
+};
+
+// Every option the tool takes, in the order --help shows them.
+std::span<const OptionSpec> option_table();
+
+// The option a long name (without "--") names in `table`: the one of that
+// exact name, else the only one whose name begins with it. Nothing when no
+// option or more than one does; `candidates` then holds those that begin
+// with it.
+struct LongOptionMatch {
+  const OptionSpec* option = nullptr;
+  std::vector<const OptionSpec*> candidates;
+};
+LongOptionMatch match_long_option(std::span<const OptionSpec> table, std::string_view name);
+
+// Options and words may come in any order. An argument that begins with
+// "--" is a long option, named in full or by an unambiguous beginning, its
+// value given as "--name=VALUE" or as the next argument. One that begins
+// with "-" and a letter holds short options, bundled ("-qd"), the last of
+// them perhaps taking a value, the rest of the argument ("-oDIR") or the
+// next argument ("-o DIR"). A value in the next argument must not begin
+// with "--". "--" ends the options; every argument behind it is a word, as
+// is every other argument ("-5", "/3", "-"). The words, in order, follow
+// the word rules; with --format each word is an archive name instead.
+// --help, then --version, win wherever they stand, even over an option
+// that is wrong; otherwise the first wrong option is the error.
 std::variant<Invocation, UsageError> parse_command_line(std::span<const std::string_view> arguments);
 
 }  // namespace velmext

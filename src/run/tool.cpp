@@ -1,5 +1,6 @@
 #include "run/tool.hpp"
 
+#include <utility>
 #include <variant>
 
 #include "run/extraction_dialogue.hpp"
@@ -25,7 +26,8 @@ int run_command_line(std::span<const std::string_view> arguments, Platform& plat
     case Action::extract:
       break;
   }
-  return extract_archive(std::move(invocation.request), platform);
+  if (invocation.archives.empty()) return extract_archive(std::move(invocation.request), platform);
+  return extract_archives(std::move(invocation.request), invocation.archives, platform);
 }
 
 }  // namespace velmext

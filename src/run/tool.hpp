@@ -12,7 +12,10 @@ namespace velmext {
 // Every exit status the tool ends with.
 inline constexpr int exit_success = 0;
 inline constexpr int exit_archive_missing = 1;
+inline constexpr int exit_entry_missing = 1;  // --entries chose one the archive lacks
 inline constexpr int exit_usage_error = 2;
+// A run stopped by Ctrl+C at a prompt, as a shell reports one ended by SIGINT.
+inline constexpr int exit_break = 130;
 // A run that ended with a failure report, and a process that could not be
 // made ready to run at all.
 inline constexpr int exit_failure = 255;

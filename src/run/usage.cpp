@@ -2,22 +2,29 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/status.hpp"
 #include "run/dialogue.hpp"
+#include "run/options.hpp"
 #include "run/readme_place.hpp"
 #include "run/tool.hpp"
+#include "run/version.hpp"
 
 namespace velmext {
 
 namespace {
 
-constexpr std::array<std::string_view, 36> usage_lines{
+// Where an option's help begins on its line.
+constexpr std::size_t help_column = 24;
+
+constexpr std::array<std::string_view, 19> lines_before_options{
     title_line,
     "",
     "Usage: velmext [OPTION]... [ARCHIVE] [/N]",
+    "       velmext --format N [OPTION]... [ARCHIVE]...",
     "       velmext --list [OPTION]... ARCHIVE [/N]",
-    "       velmext --help | -h | --version",
+    "       velmext --help | --version",
     "",
     "Writes every entry of the VELM speech archive ARCHIVE as ARCHIVE_<n>.wav,",
     "next to the archive. /N picks the sample format written into every header:",
@@ -29,33 +36,63 @@ constexpr std::array<std::string_view, 36> usage_lines{
     "A first word that begins with \"/\" and holds no other \"/\" is the option",
     "word; give a file in the root directory as //NAME.",
     "",
-    "Options, each its own argument in front of ARCHIVE (\"--\" ends them):",
-    "  --list                show what ARCHIVE holds instead of writing it: a line",
-    "                        per entry, with the duration under /N if given;",
-    "                        without /N, the format that fits the entries best",
-    "  --json                the listing as one JSON document (keys in the manual",
-    "                        page)",
-    "  --decode              write each Creative Voice File entry as the sound it",
-    "                        holds, in the format its blocks state",
-    "  --output-dir DIR      write the outputs into DIR, created when missing,",
-    "  --output-dir=DIR      named after ARCHIVE without its directory part",
-    "  --sync                flush each output to the disk before it takes its name",
-    "  --help, -h            print this text",
-    "  --version             print the version",
+    "Options may stand anywhere among the words; \"--\" ends them, and words",
+    "such as -5 and /3 stay words. A long option may be cut to any unique start.",
+};
+
+constexpr std::array<std::string_view, 7> lines_after_options{
     "",
-    "Exit status: 0 done (or Ctrl+C at a prompt), 1 archive not found,",
-    "2 a command line the tool does not take, 255 a file or console operation",
-    "failed.",
+    "Exit status: 0 done, 1 archive or entry not found, 2 a command line the",
+    "tool does not take, 130 stopped by Ctrl+C, 255 a file or console operation",
+    "failed; over several archives, the highest of theirs.",
     "See the manual page velmext(1) and the README for more; installed, the README",
     "is " VELMEXT_README_PLACE ".",
     "",
 };
 
-constexpr std::array<std::string_view, 1> version_text{title_line};
+constexpr std::array<std::string_view, 3> version_text{
+    "velmext " VELMEXT_VERSION,
+    "Copyright (C) 2026 the velmext authors",
+    "MIT License: free to use, change and pass on; there is NO WARRANTY.",
+};
+
+// "  -o, --output-dir=DIR  write the outputs ...", its help lines beside it.
+void add_option_lines(std::vector<std::string>& lines, const OptionSpec& option) {
+  std::string names = option.short_name != '\0' ? std::string{' ', ' ', '-', option.short_name, ',', ' '}
+                                                : std::string(6, ' ');
+  names.append("--").append(option.long_name);
+  if (!option.value_name.empty()) names.append("=").append(option.value_name);
+  std::string_view help = option.help;
+  if (names.size() + 2 > help_column) {
+    lines.push_back(std::move(names));
+    names.clear();
+  }
+  for (;;) {
+    const std::size_t end = help.find('\n');
+    names.resize(help_column, ' ');
+    names.append(help.substr(0, end));
+    lines.push_back(std::move(names));
+    names.clear();
+    if (end == std::string_view::npos) return;
+    help.remove_prefix(end + 1);
+  }
+}
+
+std::vector<std::string> make_help_text() {
+  std::vector<std::string> lines(lines_before_options.begin(), lines_before_options.end());
+  for (const OptionSpec& option : option_table()) add_option_lines(lines, option);
+  lines.insert(lines.end(), lines_after_options.begin(), lines_after_options.end());
+  return lines;
+}
 
 }  // namespace
 
-std::span<const std::string_view> help_lines() { return usage_lines; }
+std::span<const std::string_view> help_lines() {
+  static const std::vector<std::string> text = make_help_text();
+  static const std::vector<std::string_view> views(text.begin(), text.end());
+  return views;
+}
+
 std::span<const std::string_view> version_lines() { return version_text; }
 
 int print_lines(Console& console, std::span<const std::string_view> lines) {
@@ -79,6 +116,13 @@ int report_usage_error(Console& console, std::string_view message) {
   report += text_line_end;
   console.write_diagnostic(report);
   return exit_usage_error;
+}
+
+void report_about(Console& console, std::string_view name, std::string_view what) {
+  std::string line("velmext: ");
+  // The name comes from outside the tool: on a terminal, shown as text.
+  line.append(as_shown_in_diagnostic(console, name)).append(": ").append(what).append(text_line_end);
+  console.write_diagnostic(line);
 }
 
 }  // namespace velmext

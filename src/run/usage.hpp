@@ -23,4 +23,7 @@ int print_lines(Console& console, std::span<const std::string_view> lines);
 // exit status.
 int report_usage_error(Console& console, std::string_view message);
 
+// "velmext: NAME: WHAT" on the diagnostic channel.
+void report_about(Console& console, std::string_view name, std::string_view what);
+
 }  // namespace velmext

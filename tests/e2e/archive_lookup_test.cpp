@@ -224,6 +224,25 @@ TEST(TypedName, IsFoundInADirectoryThatCannotBeListed) {
   EXPECT_NE(run.out.find("x/TALK_2.wav"), std::string::npos) << run.out;
 }
 
+TEST(TypedName, IsFoundAsTypedWhenTheFormatMakesEveryWordAnArchive) {
+  const BoundUser user;
+  if (!user.unavailable().empty()) GTEST_SKIP() << user.unavailable();
+  const TempDir& dir = user.dir();
+  fs::create_directory(dir / "x");
+  write_file(dir / "x" / "talk", two_entries());
+  chmod((dir / "x" / "talk").c_str(), 0644);
+  chmod((dir / "x").c_str(), geteuid() == 0 ? 0711 : 0311);
+  const Outcome listed = user.run({"-l", "-f1", "x/talk"});
+  EXPECT_EQ(listed.exit_status, 0) << listed.err;
+  EXPECT_NE(listed.out.find("x/TALK_2.wav"), std::string::npos) << listed.out;
+  // Outputs go where the user may write.
+  fs::create_directory(dir / "out");
+  chmod((dir / "out").c_str(), 0777);
+  const Outcome run = user.run({"-q", "-f1", "-o", "out", "x/talk", "x/talk"});
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(read_file(dir / "out" / "TALK_2.wav"), wav1(second_samples));
+}
+
 TEST(TypedName, PicksTheOwnersFileInASharedStickyDirectory) {
   VELMEXT_SKIP_ON_WINDOWS(one_spelling_only);
   // Root's "talk" and another user's "Talk" in one directory open to all,

@@ -139,7 +139,15 @@ INSTANTIATE_TEST_SUITE_P(
         CompletionCase{"ArchiveAfterTheDirectoryArgument",
                        {"velmext", "--output-dir", "=", "sub", "talk", "/"},
                        formats},
-        CompletionCase{"DashedFileAfterTheEndOfOptions", {"velmext", "--", "-"}, {"-x"}}),
+        CompletionCase{"DashedFileAfterTheEndOfOptions", {"velmext", "--", "-"}, {"-x"}},
+        CompletionCase{"ShortOutputDirTakesADirectory", {"velmext", "-o", ""}, directories},
+        CompletionCase{"BundleEndingInOutputDir", {"velmext", "talk", "-qo", ""}, directories},
+        CompletionCase{"FormatTakesItsNumber",
+                       {"velmext", "-f", ""},
+                       both(formats, {"1", "2", "3", "4", "5", "6", "7"})},
+        CompletionCase{"FormatAfterEquals", {"velmext", "--format", "=", "/"}, formats},
+        CompletionCase{"EntryListIsNotOffered", {"velmext", "-e", ""}, {}},
+        CompletionCase{"ArchiveAfterAnEntryList", {"velmext", "--entries", "2", "ta"}, {"talk"}}),
     CaseName{});
 
 }  // namespace

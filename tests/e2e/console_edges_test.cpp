@@ -294,7 +294,7 @@ TEST(KeyWait, LeavesNoPartOfAKeyForTheShell) {
   ASSERT_TRUE(tool.wait_for("Hit any key to return to system"));
   ASSERT_TRUE(tool.wait_for_raw_mode(true));
   tool.send("\x1b[A");  // an arrow key: three bytes
-  EXPECT_EQ(tool.wait_exit(), 0);
+  EXPECT_EQ(tool.wait_exit(), 130);
   EXPECT_EQ(tool.unread_input(), 0U);
 }
 

@@ -75,7 +75,9 @@ TEST_P(StandardError, HoldsTheLineWhenItIsAnotherFile) {
 // exactly what standard output alone holds.
 TEST_P(StandardError, AddsNothingWhenItIsTheOutputsFile) {
   const StreamCase& c = GetParam();
-  VELMEXT_SKIP_ON_WINDOWS("Wine gives the standard handles of one Linux file no common file identity");
+  // Wine 8 gap: a run that writes nothing to the pipes the tests read counts
+  // as one of its silent ends, whatever the log holds.
+  VELMEXT_SKIP_ON_WINDOWS("all the run writes goes into the log file, which Wine's silent ends look like");
   const Outcome apart = run_tool(c.args, dir.path(), c.input);
   const std::string log = (dir / "log").string();
   const Outcome logged = run_tool_with(
@@ -104,7 +106,9 @@ TEST_P(StandardError, AddsNothingWhenItIsTheOutputsPipe) {
 // same file by device and inode, so still nothing more.
 TEST_P(StandardError, AddsNothingWhenItIsTheSameFileOpenedTwice) {
   const StreamCase& c = GetParam();
-  VELMEXT_SKIP_ON_WINDOWS("Wine gives two opens of one Linux file no common file index to compare");
+  // Wine 8 gap: a run that writes nothing to the pipes the tests read counts
+  // as one of its silent ends, whatever the log holds.
+  VELMEXT_SKIP_ON_WINDOWS("all the run writes goes into the log file, which Wine's silent ends look like");
   const Outcome apart = run_tool(c.args, dir.path(), c.input);
   const std::string log = (dir / "log").string();
   const Outcome logged = run_tool_with(
@@ -277,7 +281,9 @@ TEST_F(PathsOnDisk, AreWhereAnOutputDirectoryInAnotherCaseSendsTheOutputs) {
   std::filesystem::create_directories(dir / "Speech" / "Wav");
   const Outcome run = run_tool({"--output-dir", "SPEECH/wav", "game/snds/talk.dat", "/1"}, dir.path());
   ASSERT_EQ(run.exit_status, 0) << run.err;
-  EXPECT_NE(run.out.find("Writing Speech/Wav/TALK.DAT_1.wav...\r\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("Writing " + tool_joined("Speech/Wav", "TALK.DAT_1.wav") + "...\r\n"),
+            std::string::npos)
+      << run.out;
   EXPECT_TRUE(dir.exists("Speech/Wav/TALK.DAT_1.wav"));
 }
 

@@ -403,17 +403,18 @@ TEST_F(Dialogue, HelpAndVersionSkipTheDialogue) {
   EXPECT_EQ(help.out.rfind(title + "\n\nUsage: velmext [OPTION]...", 0), 0U);
   EXPECT_EQ(run_tool({"-h"}, dir.path()).out, help.out);
   const Outcome version = run_tool({"--version"}, dir.path());
-  EXPECT_EQ(version.out, title + "\n");
+  EXPECT_EQ(version.out.rfind("velmext " VELMEXT_PROJECT_VERSION "\n", 0), 0U) << version.out;
   EXPECT_EQ(version.exit_status, 0);
-  // Behind a word, --help is a word too.
-  const Outcome other = run_tool({"/1", "--help"}, dir.path());
+  // Behind a word, --help is still help; behind "--" it is a word.
+  EXPECT_EQ(run_tool({"/1", "--help"}, dir.path()).out, help.out);
+  const Outcome other = run_tool({"/1", "--", "--help"}, dir.path());
   EXPECT_EQ(other.out, banner + lines({"File --HELP not found!"}));
 }
 
 TEST_F(Dialogue, ManualPageStatesTheVersionThatVersionPrints) {
   const std::string printed = run_tool({"--version"}, dir.path()).out;
-  ASSERT_EQ(printed.rfind("VELMEXT ", 0), 0U) << printed;
-  const std::string number = printed.substr(8, printed.find(' ', 8) - 8);
+  ASSERT_EQ(printed.rfind("velmext ", 0), 0U) << printed;
+  const std::string number = printed.substr(8, printed.find('\n', 8) - 8);
   const std::string page = read_file(VELMEXT_MAN_PAGE);
   const std::string title_line = page.substr(0, page.find('\n'));
   EXPECT_EQ(title_line.rfind(".TH VELMEXT 1 ", 0), 0U) << title_line;

@@ -141,7 +141,7 @@ TEST_F(Listing, StatesWhatARunWrites) {
     listed_outputs.insert(tokens[1]);
     if (tokens[6] != "raw") continue;
     SF_INFO info{};
-    SNDFILE* file = sf_open((dir / tokens[1]).c_str(), SFM_READ, &info);
+    SNDFILE* file = sf_open((dir / linux_path_of_shown(tokens[1])).c_str(), SFM_READ, &info);
     ASSERT_NE(file, nullptr) << tokens[1];
     sf_close(file);
     EXPECT_EQ(info.samplerate, 11025);
@@ -153,7 +153,7 @@ TEST_F(Listing, StatesWhatARunWrites) {
   std::set<std::string> written;
   std::uint64_t bytes = 0;
   for (const std::string& name : names_in(dir / "out")) {
-    written.insert("out/" + name);
+    written.insert(tool_joined("out", name));
     bytes += std::filesystem::file_size(dir / "out" / name);
   }
   EXPECT_EQ(listed_outputs, written);

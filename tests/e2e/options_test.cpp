@@ -17,7 +17,10 @@ namespace {
 
 using velmext::testing::PrintTo;
 
-const std::string version_text = title + "\n";
+// The GNU form: name and version, the copyright, the licence.
+const std::string version_text = "velmext " VELMEXT_PROJECT_VERSION
+                                 "\nCopyright (C) 2026 the velmext authors\n"
+                                 "MIT License: free to use, change and pass on; there is NO WARRANTY.\n";
 
 class Options : public ::testing::Test {
  protected:
@@ -29,12 +32,19 @@ TEST_F(Options, HelpListsTheLongOptionsWithLineFeedsAlone) {
   const Outcome help = run_tool({"--help"}, dir.path());
   EXPECT_EQ(help.exit_status, 0);
   EXPECT_EQ(help.err, "");
-  EXPECT_EQ(help.out.rfind(version_text + "\nUsage: velmext [OPTION]... [ARCHIVE] [/N]\n", 0), 0U)
-      << help.out;
+  EXPECT_EQ(help.out.rfind(title + "\n\nUsage: velmext [OPTION]... [ARCHIVE] [/N]\n", 0), 0U) << help.out;
   EXPECT_EQ(help.out.find('\r'), std::string::npos);
-  for (const char* option : {"\n  --list ", "\n  --output-dir DIR ", "\n  --output-dir=DIR ",
-                             "\n  --help, -h ", "\n  --version "}) {
+  // Each option with its short form, its value and its help on the line.
+  for (const char* option : {"\n  -l, --list            show ", "\n      --json            the listing ",
+                             "\n  -d, --decode          write ", "\n  -o, --output-dir=DIR  write ",
+                             "\n  -f, --format=N        the format ", "\n  -e, --entries=LIST    write ",
+                             "\n  -q, --quiet           print ", "\n  -h, --help            print ",
+                             "\n  -V, --version         print "}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  }
+  std::size_t begin = 0;
+  for (std::size_t end; (end = help.out.find('\n', begin)) != std::string::npos; begin = end + 1) {
+    EXPECT_LE(end - begin, 79U) << help.out.substr(begin, end - begin);
   }
 }
 
@@ -65,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
                       InformationalCase{"HelpWinsOverVersion", {"--version", "--help", "talk"}, true}),
     CaseName{});
 
-TEST_F(Options, VersionIsOneLine) { EXPECT_EQ(run_tool({"--version"}, dir.path()).out, version_text); }
+TEST_F(Options, VersionIsInTheGnuForm) { EXPECT_EQ(run_tool({"--version"}, dir.path()).out, version_text); }
 
 struct UsageCase {
   const char* name;
@@ -89,7 +99,7 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"Unknown", {"--x"}, "unknown option '--x'"},
         UsageCase{"UnknownBeforeWords", {"--x", "talk", "/1"}, "unknown option '--x'"},
         UsageCase{"UnknownWithAValue", {"--x=y", "talk"}, "unknown option '--x=y'"},
-        UsageCase{"Abbreviated", {"--vers"}, "unknown option '--vers'"},
+        UsageCase{"AbbreviatedWithAValue", {"--vers=1"}, "option '--version' takes no value"},
         UsageCase{"OtherLetterCase", {"--HELP"}, "unknown option '--HELP'"},
         UsageCase{"FlagWithAValue", {"--version=2"}, "option '--version' takes no value"},
         UsageCase{"ListWithoutAnArchive", {"--list"}, "option '--list' needs an archive name"},

@@ -87,28 +87,28 @@ INSTANTIATE_TEST_SUITE_P(Places, OutputDirectory,
                                                      {},
                                                      {"--output-dir", "out", "snds/talk.dat", "/1"},
                                                      "snds/TALK.DAT",
-                                                     "out/TALK.DAT",
+                                                     tool_joined("out", "TALK.DAT"),
                                                      "out/TALK.DAT"},
                                            PlaceCase{"MissingWithParents",
                                                      "talk",
                                                      {},
                                                      {"--output-dir=out/a/b", "talk", "/1"},
                                                      "TALK",
-                                                     "out/a/b/TALK",
+                                                     tool_joined("out/a/b", "TALK"),
                                                      "out/a/b/TALK"},
                                            PlaceCase{"OtherLetterCase",
                                                      "talk",
                                                      {"Out/Wav"},
                                                      {"--output-dir", "OUT/wav", "talk", "/1"},
                                                      "TALK",
-                                                     "Out/Wav/TALK",
+                                                     tool_joined("Out/Wav", "TALK"),
                                                      "Out/Wav/TALK"},
                                            PlaceCase{"PartlyThere",
                                                      "talk",
                                                      {"Out"},
                                                      {"--output-dir", "out/new", "talk", "/1"},
                                                      "TALK",
-                                                     "Out/new/TALK",
+                                                     tool_joined("Out/new", "TALK"),
                                                      "Out/new/TALK"},
                                            PlaceCase{"TrailingSlash",
                                                      "talk",
@@ -122,21 +122,21 @@ INSTANTIATE_TEST_SUITE_P(Places, OutputDirectory,
                                                      {"game"},
                                                      {"--output-dir", "game/../out", "game/talk", "/1"},
                                                      "game/TALK",
-                                                     "game/../out/TALK",
+                                                     tool_joined("game/../out", "TALK"),
                                                      "out/TALK"},
                                            PlaceCase{"TheArchivesOwnDirectory",
                                                      "snds/talk",
                                                      {},
                                                      {"--output-dir", "snds", "snds/talk", "/1"},
                                                      "snds/TALK",
-                                                     "snds/TALK",
+                                                     tool_joined("snds", "TALK"),
                                                      "snds/TALK"},
                                            PlaceCase{"OptionWordFirst",
                                                      "talk",
                                                      {},
                                                      {"--output-dir", "out", "/1", "talk"},
                                                      "TALK",
-                                                     "out/TALK",
+                                                     tool_joined("out", "TALK"),
                                                      "out/TALK"}),
                          CaseName{});
 
@@ -145,8 +145,8 @@ TEST(OutputDirectoryRun, ArchiveNameAnsweredAtThePromptKeepsItsCase) {
   write_archive(dir, "snds/talk");
   const Outcome run = run_tool({"--output-dir", "out"}, dir.path(), "snds/talk\n1\n");
   EXPECT_EQ(run.out, banner + answered(archive_prompt, "snds/talk") + option_menu +
-                         answered(option_prompt, "1") + extracting("snds/talk") + written("out/talk") +
-                         summary(2, "snds/talk"));
+                         answered(option_prompt, "1") + extracting("snds/talk") +
+                         written(tool_joined("out", "talk")) + summary(2, "snds/talk"));
   expect_outputs(dir, "out/talk");
 }
 
@@ -213,8 +213,8 @@ TEST_F(OutputDirectoryRights, ArchiveInAReadOnlyDirectoryIsExtractedElsewhere) {
   std::filesystem::create_directory(dir / "home");
   chmod((dir / "home").c_str(), 0777);
   const Outcome run = user.run({"--output-dir", "home/speech", "cdrom/talk", "/1"});
-  EXPECT_EQ(run.out,
-            banner + extracting("cdrom/TALK") + written("home/speech/TALK") + summary(2, "cdrom/TALK"));
+  EXPECT_EQ(run.out, banner + extracting("cdrom/TALK") + written(tool_joined("home/speech", "TALK")) +
+                         summary(2, "cdrom/TALK"));
   EXPECT_EQ(run.exit_status, 0);
   expect_outputs(dir, "home/speech/TALK");
   EXPECT_EQ(dir.read("cdrom/talk"), two_entries());

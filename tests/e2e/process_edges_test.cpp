@@ -168,7 +168,7 @@ TEST_F(StopAndResume, AtAPromptShowsTheLineAgainAndEditingGoesOn) {
   ASSERT_TRUE(tool.wait_for("*Break*"));
   ASSERT_TRUE(tool.wait_for_raw_mode(true));
   tool.send("k");
-  EXPECT_EQ(tool.wait_exit(), 0);
+  EXPECT_EQ(tool.wait_exit(), 130);  // stopped by the user
   EXPECT_TRUE(tool.terminal_restored());
 }
 
@@ -182,7 +182,7 @@ TEST_F(StopAndResume, AtTheKeyWaitShowsItsLineAgainAndTakesAKey) {
   stop_and_resume(tool);
   ASSERT_TRUE(tool.wait_for("Hit any key to return to system\r\r\nHit any key to return to system"));
   tool.send("k");
-  EXPECT_EQ(tool.wait_exit(), 0);
+  EXPECT_EQ(tool.wait_exit(), 130);  // stopped by the user
   EXPECT_TRUE(tool.terminal_restored());
 }
 

@@ -75,7 +75,7 @@ struct BreakCase {
 
 class CtrlCAtAPrompt : public Terminal, public ::testing::WithParamInterface<BreakCase> {};
 
-TEST_P(CtrlCAtAPrompt, BreaksAfterAKeyWithStatusZeroAndTheModeRestored) {
+TEST_P(CtrlCAtAPrompt, BreaksAfterAKeyWithStatus130AndTheModeRestored) {
   PtySession tool(GetParam().args, dir.path());
   ASSERT_TRUE(tool.wait_for(GetParam().prompt));
   tool.send(GetParam().keys + "\x03");
@@ -83,7 +83,7 @@ TEST_P(CtrlCAtAPrompt, BreaksAfterAKeyWithStatusZeroAndTheModeRestored) {
   ASSERT_TRUE(tool.wait_for_raw_mode()) << "ended without waiting for a key";
   EXPECT_TRUE(tool.running());
   tool.send("k");
-  EXPECT_EQ(tool.wait_exit(), 0);
+  EXPECT_EQ(tool.wait_exit(), 130);
   EXPECT_TRUE(ends_with(as_written(tool.output()), GetParam().prompt + GetParam().echo +
                                                        "*Break*\r\nHit any key to return to system\r\n"))
       << tool.output();

@@ -197,7 +197,7 @@ TEST_F(WindowsConsole, CtrlCAtAPromptBreaks) {
     GTEST_SKIP() << raw_ctrl_c_gap;
   }
   EXPECT_TRUE(press_keys_until_it_ends(tool));
-  EXPECT_EQ(tool.wait_exit(), 0);
+  EXPECT_EQ(tool.wait_exit(), 130);
   EXPECT_TRUE(shows_line(tool.output(), option_prompt + "12*Break*"));
 }
 

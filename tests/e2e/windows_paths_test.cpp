@@ -117,14 +117,14 @@ INSTANTIATE_TEST_SUITE_P(
         PathCase{"OutputDirectoryWithBackslashes",
                  "talk",
                  {"--output-dir", "out\\wavs", "talk", "/1"},
-                 written("out\\wavs/TALK", "TALK"),
+                 written("out\\wavs\\TALK", "TALK"),
                  0,
                  {"out", "out/wavs", "out/wavs/TALK_1.wav", "out/wavs/TALK_2.wav", "talk"}},
         PathCase{"OutputDirectoryDriveRelative",
                  "talk",
                  {"--output-dir", "z:out", "talk", "/1"},
                  // A drive letter is shown in capitals, as Windows names drives.
-                 written("Z:out/TALK", "TALK"),
+                 written("Z:out\\TALK", "TALK"),
                  0,
                  {"out", "out/TALK_1.wav", "out/TALK_2.wav", "talk"}},
         PathCase{"OutputDirectoryOnADriveThatNamesNoDrive",
@@ -133,6 +133,59 @@ INSTANTIATE_TEST_SUITE_P(
                  failure_report("Device unavailable", "1100:0040"),
                  255,
                  {"talk"}},
+        // Windows drops the dots and blanks a name ends in, as the open does.
+        PathCase{"TrailingDotTyped",
+                 "talk",
+                 {"talk.", "/1"},
+                 written("TALK."),
+                 0,
+                 {"TALK._1.wav", "TALK._2.wav", "talk"}},
+        PathCase{"TrailingDotsAndBlanksTyped",
+                 "talk.dat",
+                 {"talk.dat. .", "/1"},
+                 written("TALK.DAT. ."),
+                 0,
+                 {"TALK.DAT. ._1.wav", "TALK.DAT. ._2.wav", "talk.dat"}},
+        // A name Windows cannot open by its own name never counts.
+        PathCase{
+            "EntryEndingInADot", "talk.", {"talk.", "/1"}, lines({"File TALK. not found!"}), 1, {"talk."}},
+        PathCase{
+            "EntryEndingInABlank", "talk ", {"talk", "/1"}, lines({"File TALK not found!"}), 1, {"talk "}},
+        PathCase{"EntryEndingInABlankMatchedByAPattern",
+                 "talk ",
+                 {"tal*", "/1"},
+                 lines({"File TAL* not found!"}),
+                 1,
+                 {"talk "}},
+        PathCase{
+            "OnlyDotsNameTheDirectory", "talk", {"...", "/1"}, lines({"File ... not found!"}), 1, {"talk"}},
+        // Letters beyond ASCII in another case, as the file system compares
+        // them; the name is shown with the capitals of a to z only.
+        PathCase{"UmlautInAnotherCase",
+                 "t\xC3\xA4lk",
+                 {"T\xC3\x84LK", "/1"},
+                 written("T\xC3\x84LK"),
+                 0,
+                 {"T\xC3\x84LK_1.wav", "T\xC3\x84LK_2.wav", "t\xC3\xA4lk"}},
+        PathCase{
+            "CyrillicInAnotherCase",
+            "\xD0\xB6\xD1\x83\xD0\xBA",
+            {"\xD0\x96\xD0\xA3\xD0\x9A", "/1"},
+            written("\xD0\x96\xD0\xA3\xD0\x9A"),
+            0,
+            {"\xD0\x96\xD0\xA3\xD0\x9A_1.wav", "\xD0\x96\xD0\xA3\xD0\x9A_2.wav", "\xD0\xB6\xD1\x83\xD0\xBA"}},
+        PathCase{"UmlautShownWithCapitalsOfAToZOnly",
+                 "t\xC3\xA4lk",
+                 {"t\xC3\xA4lk", "/1"},
+                 written("T\xC3\xA4LK"),
+                 0,
+                 {"T\xC3\xA4LK_1.wav", "T\xC3\xA4LK_2.wav", "t\xC3\xA4lk"}},
+        PathCase{"OtherLetterIsNoMatch",
+                 "t\xC3\xA4lk",
+                 {"T\xC3\x96LK", "/1"},
+                 lines({"File T\xC3\x96LK not found!"}),
+                 1,
+                 {"t\xC3\xA4lk"}},
         // FindFirstFile's own patterns would match the short name X~????.WAV.
         PathCase{"ShortNamesNeverMatch",
                  "talk.wavx",
@@ -147,6 +200,14 @@ TEST_F(WindowsPaths, DriveThatNamesNoDriveTypedAtThePrompt) {
   EXPECT_EQ(run.exit_status, 255);
   EXPECT_TRUE(ends_with(
       run.out, answered(archive_prompt, "q:\\talk") + failure_report("Device unavailable", "1100:0010")));
+}
+
+TEST_F(WindowsPaths, TrailingDotAnsweredAtThePrompt) {
+  dir.write("talk", two_entry_archive());
+  const Outcome run = run_tool({"/1"}, dir.path(), "talk. \n");
+  EXPECT_EQ(run.exit_status, 0) << run.out;
+  EXPECT_TRUE(ends_with(run.out, written("talk."))) << run.out;
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"talk", "talk._1.wav", "talk._2.wav"}));
 }
 
 struct AttributeCase {

@@ -408,4 +408,9 @@ void PtySession::signal(int number) const {
   if (pid_ > 0) kill(pid_, number);
 }
 
+void PtySession::signal_group(int number) const {
+  const pid_t group = master_ >= 0 ? tcgetpgrp(master_) : -1;
+  if (group > 0) kill(-group, number);
+}
+
 }  // namespace velmext::testing

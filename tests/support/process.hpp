@@ -148,6 +148,9 @@ class PtySession {
   // Bytes typed that nobody has read (as_job sessions only).
   std::size_t unread_input() const;
   void signal(int number) const;
+  // To every process of the session's foreground group, as a signal key
+  // typed at a terminal in line mode sends it.
+  void signal_group(int number) const;
 
   const std::string& output() const { return output_; }
 

@@ -42,6 +42,16 @@ void report_wine_silent_end(std::string_view out, std::string_view err, int exit
   std::cout << std::endl;
 }
 
+std::string tool_joined(std::string_view directory, std::string_view name) {
+  return std::string(directory) + (tool_is_windows() ? '\\' : '/') + std::string(name);
+}
+
+std::string linux_path_of_shown(std::string_view shown) {
+  std::string path(shown);
+  if (tool_is_windows()) std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
+
 std::string windows_path_of(const std::string& linux_path) {
   std::string path = "Z:" + linux_path;
   std::replace(path.begin(), path.end(), '/', '\\');

@@ -43,6 +43,14 @@ inline constexpr const char* full_disk_stand_in =
     "a file-size limit of the Linux process stands in for a full disk, and Wine reports a write past it as "
     "another error than ERROR_DISK_FULL (Windows has no such limit)";
 
+// A directory and a name as the tool joins them itself: with "/", or with
+// "\" in the Windows build.
+std::string tool_joined(std::string_view directory, std::string_view name);
+
+// A relative path the tool shows, as a Linux path: the Windows build's "\"
+// become "/".
+std::string linux_path_of_shown(std::string_view shown);
+
 // A Linux path as Windows programs under Wine name it: on drive Z:, with
 // backslashes.
 std::string windows_path_of(const std::string& linux_path);

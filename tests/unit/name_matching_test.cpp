@@ -36,6 +36,7 @@ INSTANTIATE_TEST_SUITE_P(Patterns, Wildcards,
                                            WildcardCase{"QuestionOne", "t?lk", "talk", true},
                                            WildcardCase{"QuestionNotZero", "talk?", "talk", false},
                                            WildcardCase{"Backtracks", "*a*b", "xaxxab", true},
+                                           WildcardCase{"StarInNameStillWild", "a*", "a*b", true},
                                            WildcardCase{"NoMatch", "*.dat", "talk.wav", false},
                                            WildcardCase{"Prefix", "tal", "talk", false}),
                          velmext::testing::CaseName{});

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,6 +32,17 @@ std::string describe(const std::variant<Invocation, UsageError>& parsed) {
                      request.words.archive_name + "] [" + request.words.option_word + "]";
   if (request.output_dir) text += " into [" + *request.output_dir + "]";
   if (request.sync) text += " synced";
+  if (request.decode) text += " decode";
+  if (request.quiet) text += " quiet";
+  if (request.json) text += " json";
+  if (request.format) text += std::string(" format ") + request.format->digit();
+  if (request.entries) {
+    text += " entries";
+    for (const EntrySelection::Range range : request.entries->ranges()) {
+      text.append(" ").append(std::to_string(range.low)).append("-").append(std::to_string(range.high));
+    }
+  }
+  for (const CommandWords& archive : invocation.archives) text += " archive [" + archive.archive_name + "]";
   return text;
 }
 
@@ -51,9 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Without a long option, the words alone.
         ParseCase{"Nothing", {}, "extract [] []"}, ParseCase{"Words", {"talk", "/3"}, "extract [TALK] [/3]"},
         ParseCase{"OptionWordFirst", {"/3", "talk"}, "extract [TALK] [/3]"},
-        ParseCase{"SingleDashWordsAreWords", {"-x", "-3"}, "extract [-X] [-3]"},
-        ParseCase{"LoneDashHIsHelp", {"-h"}, "help"},
-        ParseCase{"DashHWithAWordIsAWord", {"-h", "/1"}, "extract [-H] [/1]"},
+        ParseCase{"DashAndDigitWordsAreWords", {"-5", "-3"}, "extract [-5] [-3]"},
+        ParseCase{"LoneDashHIsHelp", {"-h"}, "help"}, ParseCase{"DashHWithAWordIsHelp", {"-h", "/1"}, "help"},
         // --help and --version.
         ParseCase{"Help", {"--help"}, "help"}, ParseCase{"Version", {"--version"}, "version"},
         ParseCase{"HelpBeforeWords", {"--help", "talk", "/1"}, "help"},
@@ -61,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"HelpWinsOverVersion", {"--version", "--help"}, "help"},
         ParseCase{"HelpWinsOverAnUnknownOption", {"--x", "--help"}, "help"},
         ParseCase{"VersionWinsOverAnUnknownOption", {"--version", "--x"}, "version"},
-        ParseCase{"HelpBehindAWordIsAWord", {"talk", "--help"}, "extract [TALK] [--HELP]"},
+        ParseCase{"HelpBehindAWordIsHelp", {"talk", "--help"}, "help"},
         ParseCase{"HelpBehindTheEndOfOptionsIsAWord", {"--", "--help"}, "extract [--HELP] []"},
         // "--" ends the options.
         ParseCase{"EndOfOptions", {"--", "talk", "/3"}, "extract [TALK] [/3]"},
@@ -73,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"UnknownWithAValue", {"--x=1"}, "error: unknown option '--x=1'"},
         ParseCase{"FirstOfTwoUnknownIsReported", {"--a", "--b"}, "error: unknown option '--a'"},
         ParseCase{"LetterCaseCounts", {"--HELP"}, "error: unknown option '--HELP'"},
-        ParseCase{"NoAbbreviations", {"--hel"}, "error: unknown option '--hel'"},
+        ParseCase{"AbbreviationIsTaken", {"--hel"}, "help"},
         ParseCase{"ThreeDashes", {"---help"}, "error: unknown option '---help'"},
         ParseCase{"HelpTakesNoValue", {"--help=yes"}, "error: option '--help' takes no value"},
         ParseCase{"VersionTakesNoValue", {"--version="}, "error: option '--version' takes no value"},
@@ -100,10 +112,8 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--output-dir", "--", "talk"},
                   "error: option '--output-dir' needs a directory"},
         ParseCase{"OutputDirFollowedByHelp", {"--output-dir", "--help"}, "help"},
-        ParseCase{"OutputDirBehindAWordIsAWord",
-                  {"talk", "--output-dir", "out"},
-                  "extract [TALK] [--OUTPUT-DIROUT]"},
-        ParseCase{"OutputDirAbbreviated", {"--output=out"}, "error: unknown option '--output=out'"},
+        ParseCase{"OutputDirBehindAWord", {"talk", "--output-dir", "out"}, "extract [TALK] [] into [out]"},
+        ParseCase{"OutputDirAbbreviated", {"--output=out"}, "extract [] [] into [out]"},
         // --list takes its archive and option from the words alone.
         ParseCase{"List", {"--list", "talk"}, "list [TALK] []"},
         ParseCase{"ListWithAnOptionWord", {"--list", "talk", "-4"}, "list [TALK] [-4]"},
@@ -123,6 +133,163 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"ListTakesNoValue", {"--list=talk"}, "error: option '--list' takes no value"},
         ParseCase{"UnknownBeforeList", {"--x", "--list", "talk"}, "error: unknown option '--x'"}),
     velmext::testing::CaseName{});
+
+INSTANTIATE_TEST_SUITE_P(
+    Grammar, ParseCommandLine,
+    ::testing::Values(
+        // Options anywhere: before, between and after the words.
+        ParseCase{"OptionsAfterTheWords",
+                  {"talk", "/1", "--decode", "--output-dir=o"},
+                  "extract [TALK] [/1] into [o] decode"},
+        ParseCase{"OptionBetweenTheWords", {"talk", "-q", "/1"}, "extract [TALK] [/1] quiet"},
+        ParseCase{"ValueBehindTheWords", {"talk", "/1", "-o", "out"}, "extract [TALK] [/1] into [out]"},
+        ParseCase{"ListBehindTheArchive", {"talk", "--list"}, "list [TALK] []"},
+        // Short options, alone and bundled, values attached or next.
+        ParseCase{"ShortList", {"-l", "talk"}, "list [TALK] []"},
+        ParseCase{"Bundle", {"-qd", "talk", "/1"}, "extract [TALK] [/1] decode quiet"},
+        ParseCase{"ValueAttached", {"-oout", "talk"}, "extract [TALK] [] into [out]"},
+        ParseCase{"ValueNext", {"-o", "out", "talk"}, "extract [TALK] [] into [out]"},
+        ParseCase{"BundleEndingInAValue", {"-qoout", "talk", "/1"}, "extract [TALK] [/1] into [out] quiet"},
+        ParseCase{"BundleThenTheValue", {"-do", "out", "talk"}, "extract [TALK] [] into [out] decode"},
+        ParseCase{"AttachedValueKeepsLetters", {"-oqd"}, "extract [] [] into [qd]"},
+        ParseCase{"ValueNextMayBeginWithADash", {"-o", "-q", "t"}, "extract [T] [] into [-q]"},
+        ParseCase{"ShortValueMissing", {"-o"}, "error: option '-o' needs a directory"},
+        ParseCase{
+            "ShortValueBeforeALongOption", {"-o", "--list", "t"}, "error: option '-o' needs a directory"},
+        ParseCase{"ShortHelp", {"-h"}, "help"}, ParseCase{"ShortVersion", {"-V"}, "version"},
+        ParseCase{"HelpInABundle", {"-qh", "talk"}, "help"},
+        ParseCase{"UnknownShort", {"-x"}, "error: unknown option '-x'"},
+        ParseCase{"SmallVIsUnknown", {"-v"}, "error: unknown option '-v'"},
+        ParseCase{"UnknownInABundle", {"-qz", "talk", "/1"}, "error: unknown option '-z'"},
+        ParseCase{"HelpWinsOverAnUnknownShort", {"-x", "-h"}, "help"},
+        ParseCase{"FirstWrongOptionIsReported", {"-x", "--y"}, "error: unknown option '-x'"},
+        // What stays a word.
+        ParseCase{"DashDigitIsAWord", {"talk", "-5"}, "extract [TALK] [-5]"},
+        ParseCase{"LoneDashIsAWord", {"-", "/1"}, "extract [-] [/1]"},
+        ParseCase{"DashAndPunctuationIsAWord", {"-.q"}, "extract [-.Q] []"},
+        ParseCase{"DashAndNonAsciiIsAWord", {"-\xc3\xa9"}, "extract [-\xc3\xa9] []"},
+        ParseCase{"ShortBehindTheEndOfOptionsIsAWord", {"--", "-q", "/2"}, "extract [-Q] [/2]"},
+        ParseCase{"OptionsBeforeTheEndOfOptionsCount", {"-q", "--", "-t", "/2"}, "extract [-T] [/2] quiet"},
+        // Unambiguous beginnings of long options.
+        ParseCase{"Prefix", {"--dec", "talk", "/1"}, "extract [TALK] [/1] decode"},
+        ParseCase{"PrefixWithAValue", {"--out=x"}, "extract [] [] into [x]"},
+        ParseCase{"PrefixWithTheValueNext", {"--form", "3", "talk"}, "extract [] [] format 3 archive [TALK]"},
+        ParseCase{"PrefixOfASwitchWithAValue", {"--qu=1"}, "error: option '--quiet' takes no value"},
+        ParseCase{
+            "EmptyNameIsAmbiguous",
+            {"--=x"},
+            "error: option '--' is ambiguous; possibilities: '--list' '--json' '--decode' '--output-dir' "
+            "'--format' '--entries' '--sync' '--quiet' '--help' '--version'"},
+        // --format: every word an archive name.
+        ParseCase{"Format", {"-f", "3", "a", "b"}, "extract [] [] format 3 archive [A] archive [B]"},
+        ParseCase{"FormatWithASlash", {"--format=/7", "a"}, "extract [] [] format 7 archive [A]"},
+        ParseCase{"FormatAttached", {"-f5", "a"}, "extract [] [] format 5 archive [A]"},
+        ParseCase{"FormatMakesOptionWordsNames",
+                  {"-f1", "/3", "talk"},
+                  "extract [] [] format 1 archive [/3] archive [TALK]"},
+        ParseCase{"FormatWithoutWords", {"-f1"}, "extract [] [] format 1"},
+        ParseCase{"FormatSkipsEmptyWords", {"-f1", "", " a "}, "extract [] [] format 1 archive [A]"},
+        ParseCase{"LastFormatCounts", {"-f1", "-f", "2", "a"}, "extract [] [] format 2 archive [A]"},
+        ParseCase{"FormatOutOfRange", {"-f", "8"}, "error: option '-f' takes 1 to 7 or /1 to /7, not '8'"},
+        ParseCase{"FormatZero", {"--format=0"}, "error: option '--format' takes 1 to 7 or /1 to /7, not '0'"},
+        ParseCase{
+            "FormatTwoSlashes", {"-f", "//1"}, "error: option '-f' takes 1 to 7 or /1 to /7, not '//1'"},
+        ParseCase{"FormatTooLong", {"-f", "12"}, "error: option '-f' takes 1 to 7 or /1 to /7, not '12'"},
+        ParseCase{"FormatMissing", {"-f"}, "error: option '-f' needs a format, 1 to 7 or /1 to /7"},
+        ParseCase{
+            "FormatEmpty", {"--format="}, "error: option '--format' needs a format, 1 to 7 or /1 to /7"},
+        // --entries.
+        ParseCase{"Entries", {"-e", "1,4-6", "talk", "/1"}, "extract [TALK] [/1] entries 1-1 4-6"},
+        ParseCase{"EntriesAttached", {"-e3", "talk"}, "extract [TALK] [] entries 3-3"},
+        ParseCase{"EntriesLong", {"--entries=2-2"}, "extract [] [] entries 2-2"},
+        ParseCase{"EntriesZero",
+                  {"-e", "0"},
+                  "error: option '-e' takes numbers from 1 and ranges low-high, as in 1,4-6, not '0'"},
+        ParseCase{
+            "EntriesBackwards",
+            {"--entries", "3-1"},
+            "error: option '--entries' takes numbers from 1 and ranges low-high, as in 1,4-6, not '3-1'"},
+        ParseCase{"EntriesMissing", {"-e"}, "error: option '-e' needs a list of entries"},
+        // --quiet: nothing may be left to ask.
+        ParseCase{"Quiet", {"-q", "talk", "/1"}, "extract [TALK] [/1] quiet"},
+        ParseCase{"QuietWithAFormat",
+                  {"-q", "-f2", "a", "b"},
+                  "extract [] [] quiet format 2 archive [A] archive [B]"},
+        ParseCase{"QuietFormatOverAnUnusableWord",
+                  {"-q", "-f2", "a", "/9"},
+                  "extract [] [] quiet format 2 archive [A] archive [/9]"},
+        ParseCase{"QuietWithoutAnArchive", {"-q"}, "error: option '--quiet' needs an archive name"},
+        ParseCase{"QuietWithOnlyAnOptionWord", {"-q", "/1"}, "error: option '--quiet' needs an archive name"},
+        ParseCase{
+            "QuietFormatWithoutAnArchive", {"-q", "-f2"}, "error: option '--quiet' needs an archive name"},
+        ParseCase{"QuietWithoutAFormat",
+                  {"-q", "talk"},
+                  "error: option '--quiet' needs a format: /1 to /7 or --format N"},
+        ParseCase{
+            "QuietWithAnUnusableWord", {"-q", "talk", "/9"}, "error: option word '/9' is none of /1 to /7"},
+        ParseCase{"QuietListing", {"-q", "-l", "talk"}, "list [TALK] [] quiet"},
+        // --json is a listing.
+        ParseCase{"Json", {"--json", "talk"}, "list [TALK] [] json"},
+        ParseCase{"JsonWithoutAnArchive", {"--json"}, "error: option '--json' needs an archive name"},
+        ParseCase{"JsonTakesNoValue", {"--json=1", "talk"}, "error: option '--json' takes no value"},
+        // A listing with a format takes one archive name, as given.
+        ParseCase{"ListWithAFormat", {"-l", "-f", "2", "talk"}, "list [TALK] [] format 2"},
+        ParseCase{"ListWithAFormatKeepsANameAsGiven", {"-lf2", "/talk"}, "list [/TALK] [] format 2"},
+        ParseCase{"ListWithAFormatAndTwoArchives",
+                  {"-l", "-f2", "a", "b"},
+                  "error: option '--list' takes one archive name"},
+        ParseCase{
+            "ListWithAFormatAndNoArchive", {"-l", "-f2"}, "error: option '--list' needs an archive name"},
+        ParseCase{"ListWithEntries", {"-l", "-e", "2", "talk"}, "list [TALK] [] entries 2-2"}),
+    velmext::testing::CaseName{});
+
+// A table of its own shows how a shortened long option is matched.
+constexpr std::array<OptionSpec, 3> similar_options{{
+    {OptionId::list, 'l', "listing", "", ""},
+    {OptionId::json, 'j', "list", "", ""},
+    {OptionId::decode, 'd', "lines", "", ""},
+}};
+
+struct MatchCase {
+  const char* name;
+  std::string_view typed;
+  std::string_view matched;  // empty: none
+  std::vector<std::string_view> candidates;
+};
+
+class LongOptionMatching : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(LongOptionMatching, TakesTheExactOrTheOnlyOption) {
+  const LongOptionMatch match = match_long_option(similar_options, GetParam().typed);
+  EXPECT_EQ(match.option ? match.option->long_name : std::string_view(), GetParam().matched);
+  std::vector<std::string_view> candidates;
+  for (const OptionSpec* candidate : match.candidates) candidates.push_back(candidate->long_name);
+  EXPECT_EQ(candidates, GetParam().candidates);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, LongOptionMatching,
+    ::testing::Values(MatchCase{"ExactOverALongerOne", "list", "list", {}},
+                      MatchCase{"OnlyOneBeginsSo", "listi", "listing", {}},
+                      MatchCase{"Another", "lin", "lines", {}},
+                      MatchCase{"Ambiguous", "lis", "", {"listing", "list"}},
+                      MatchCase{"AllBeginWithNothing", "", "", {"listing", "list", "lines"}},
+                      MatchCase{"None", "x", "", {}}, MatchCase{"LongerThanAny", "listings", "", {}},
+                      MatchCase{"LetterCaseCounts", "LIST", "", {}}),
+    velmext::testing::CaseName{});
+
+// A name given twice would leave one of the options out of reach.
+TEST(OptionTable, NamesAreUniqueAndEveryOptionHasHelp) {
+  std::set<char> short_names;
+  std::set<std::string_view> long_names;
+  for (const OptionSpec& option : option_table()) {
+    EXPECT_FALSE(option.help.empty()) << option.long_name;
+    EXPECT_TRUE(long_names.insert(option.long_name).second) << option.long_name;
+    if (option.short_name != '\0') {
+      EXPECT_TRUE(short_names.insert(option.short_name).second) << option.short_name;
+    }
+  }
+}
 
 }  // namespace
 }  // namespace velmext

@@ -30,21 +30,22 @@ TEST_P(OutputNames, FollowTheStem) {
 
 INSTANTIATE_TEST_SUITE_P(
     Stems, OutputNames,
-    ::testing::Values(StemCase{"NextToTheArchive", "SNDS/TALK.DAT", std::nullopt, "SNDS/TALK.DAT_1.wav"},
-                      StemCase{"IntoADirectory", "SNDS/TALK.DAT", "out", "out/TALK.DAT_1.wav"},
-                      StemCase{"AbsoluteArchive", "/GAME/SNDS/TALK", "out", "out/TALK_1.wav"},
-                      StemCase{"ArchiveWithoutADirectory", "TALK", "a/b", "a/b/TALK_1.wav"},
-                      StemCase{"DirectoryWithASlash", "TALK", "out/", "out/TALK_1.wav"},
-                      StemCase{"RootDirectory", "TALK", "/", "/TALK_1.wav"},
-                      StemCase{"BlanksKept", "MY TALK", "my wavs", "my wavs/MY TALK_1.wav"},
-                      StemCase{"WindowsSlashJoins", "SNDS\\TALK.DAT", "out", "out/TALK.DAT_1.wav", windows},
-                      StemCase{"WindowsDirectoryWithABackslash", "TALK", "out\\", "out\\TALK_1.wav", windows},
-                      StemCase{"WindowsDirectoryWithASlash", "TALK", "out/", "out/TALK_1.wav", windows},
-                      StemCase{"WindowsDriveAlone", "TALK", "d:", "d:TALK_1.wav", windows},
-                      StemCase{"WindowsArchiveOnADrive", "C:TALK", "out", "out/TALK_1.wav", windows},
-                      StemCase{"WindowsNextToTheArchive", "C:\\SNDS\\TALK", std::nullopt,
-                               "C:\\SNDS\\TALK_1.wav", windows},
-                      StemCase{"PosixBackslashIsAByte", "A\\TALK", "out", "out/A\\TALK_1.wav"}),
+    ::testing::Values(
+        StemCase{"NextToTheArchive", "SNDS/TALK.DAT", std::nullopt, "SNDS/TALK.DAT_1.wav"},
+        StemCase{"IntoADirectory", "SNDS/TALK.DAT", "out", "out/TALK.DAT_1.wav"},
+        StemCase{"AbsoluteArchive", "/GAME/SNDS/TALK", "out", "out/TALK_1.wav"},
+        StemCase{"ArchiveWithoutADirectory", "TALK", "a/b", "a/b/TALK_1.wav"},
+        StemCase{"DirectoryWithASlash", "TALK", "out/", "out/TALK_1.wav"},
+        StemCase{"RootDirectory", "TALK", "/", "/TALK_1.wav"},
+        StemCase{"BlanksKept", "MY TALK", "my wavs", "my wavs/MY TALK_1.wav"},
+        StemCase{"WindowsBackslashJoins", "SNDS\\TALK.DAT", "out", "out\\TALK.DAT_1.wav", windows},
+        StemCase{"WindowsBackslashJoinsSlashedDirectory", "TALK", "a/b", "a/b\\TALK_1.wav", windows},
+        StemCase{"WindowsDirectoryWithABackslash", "TALK", "out\\", "out\\TALK_1.wav", windows},
+        StemCase{"WindowsDirectoryWithASlash", "TALK", "out/", "out/TALK_1.wav", windows},
+        StemCase{"WindowsDriveAlone", "TALK", "d:", "d:TALK_1.wav", windows},
+        StemCase{"WindowsArchiveOnADrive", "C:TALK", "out", "out\\TALK_1.wav", windows},
+        StemCase{"WindowsNextToTheArchive", "C:\\SNDS\\TALK", std::nullopt, "C:\\SNDS\\TALK_1.wav", windows},
+        StemCase{"PosixBackslashIsAByte", "A\\TALK", "out", "out/A\\TALK_1.wav"}),
     velmext::testing::CaseName{});
 
 }  // namespace

@@ -67,6 +67,109 @@ TEST(Utf16Length, CountsUnits) {
   EXPECT_EQ(utf16_length("\x80"), std::nullopt);
 }
 
+TEST(NameEnds, DotsAndBlanksAreDroppedAsWindowsDoes) {
+  EXPECT_EQ(without_trailing_dots_and_blanks("TALK."), "TALK");
+  EXPECT_EQ(without_trailing_dots_and_blanks("talk . . "), "talk");
+  EXPECT_EQ(without_trailing_dots_and_blanks("talk.dat"), "talk.dat");
+  EXPECT_EQ(without_trailing_dots_and_blanks(" talk"), " talk");
+  EXPECT_EQ(without_trailing_dots_and_blanks("..."), "");
+  EXPECT_EQ(without_trailing_dots_and_blanks("t\xC3\xA4lk "), "t\xC3\xA4lk");
+}
+
+TEST(NameEnds, AnEntryEndingInADotOrBlankCannotBeOpenedByItsName) {
+  EXPECT_TRUE(opens_by_own_name("talk"));
+  EXPECT_TRUE(opens_by_own_name(".talk"));
+  EXPECT_TRUE(opens_by_own_name("talk.dat"));
+  EXPECT_FALSE(opens_by_own_name("talk."));
+  EXPECT_FALSE(opens_by_own_name("talk "));
+  EXPECT_FALSE(opens_by_own_name("t\xC3\xA4lk\xC2\xA0 "));
+}
+
+// A stand-in for the system's table: ASCII letters and one pair beyond.
+bool same_letter_for_test(char32_t a, char32_t b) {
+  const auto upper = [](char32_t c) -> char32_t {
+    if (c >= U'a' && c <= U'z') return c - U'a' + U'A';
+    return c == U'\u00E4' ? U'\u00C4' : c;
+  };
+  return upper(a) == upper(b);
+}
+
+struct MatchCase {
+  const char* name;
+  std::string pattern;
+  std::string entry;
+  bool matches;
+};
+
+class WindowsNameMatch : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(WindowsNameMatch, ComparesCharactersNotBytes) {
+  EXPECT_EQ(windows_name_matches(GetParam().pattern, GetParam().entry, same_letter_for_test),
+            GetParam().matches);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Patterns, WindowsNameMatch,
+    ::testing::Values(MatchCase{"Exact", "talk", "talk", true}, MatchCase{"OtherCase", "TALK", "talk", true},
+                      MatchCase{"Shorter", "tal", "talk", false}, MatchCase{"Longer", "talks", "talk", false},
+                      MatchCase{"LetterBeyondAsciiOtherCase", "T\xC3\x84LK", "t\xC3\xA4lk", true},
+                      MatchCase{"DifferentLetterOfTheSameLength", "t\xC3\xB6lk", "t\xC3\xA4lk", false},
+                      // One "?" is one character, however many bytes it takes.
+                      MatchCase{"QuestionMarkTakesTwoBytes", "t?lk", "t\xC3\xA4lk", true},
+                      MatchCase{"QuestionMarkTakesFourBytes", "t?lk", "t\xF0\x9F\x98\x80lk", true},
+                      MatchCase{"QuestionMarkIsOneCharacterOnly", "t??lk", "t\xC3\xA4lk", false},
+                      MatchCase{"Star", "*.DAT", "talk.dat", true},
+                      MatchCase{"StarBacktracks", "t*k*", "tak.k", true},
+                      MatchCase{"StarNeedsTheRest", "*.wav", "talk.wavx", false},
+                      MatchCase{"EmptyMatchesAll", "", "talk", true}),
+    velmext::testing::CaseName{});
+
+TEST(Utf8Text, WellFormedOrNot) {
+  EXPECT_TRUE(is_utf8("t\xC3\xA4lk"));
+  EXPECT_TRUE(is_utf8("talk"));
+  EXPECT_FALSE(is_utf8("t\xE4lk"));  // the same name in Windows-1252
+  EXPECT_FALSE(is_utf8("t\x84lk"));  // and in code page 850
+}
+
+struct AnswerCase {
+  const char* name;
+  std::string answer;
+  unsigned console_input;  // 0: no console
+  unsigned ansi;
+  std::optional<unsigned> code_page;
+};
+
+class PipedAnswer : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(PipedAnswer, IsReadInACodePageOnlyWhenItIsNoUtf8) {
+  EXPECT_EQ(answer_code_page(GetParam().answer, GetParam().console_input, GetParam().ansi),
+            GetParam().code_page);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CodePages, PipedAnswer,
+    ::testing::Values(AnswerCase{"Utf8StaysUtf8", "t\xC3\xA4lk", 850, 1252, std::nullopt},
+                      AnswerCase{"AsciiStaysAsItIs", "talk", 850, 1252, std::nullopt},
+                      AnswerCase{"OtherBytesInTheConsolesCodePage", "t\x84lk", 850, 1252, 850U},
+                      AnswerCase{"WithoutAConsoleInTheAnsiCodePage", "t\xE4lk", 0, 1252, 1252U},
+                      AnswerCase{"AUtf8ConsoleTakesTheBytesAsTheyAre", "t\xE4lk", 65001, 1252, std::nullopt},
+                      AnswerCase{"AUtf8SystemTakesTheBytesAsTheyAre", "t\xE4lk", 0, 65001, std::nullopt}),
+    velmext::testing::CaseName{});
+
+TEST(CompleteUtf8, LeavesOutOnlyACharacterCutAtTheEnd) {
+  EXPECT_EQ(complete_utf8_length(""), 0U);
+  EXPECT_EQ(complete_utf8_length("talk"), 4U);
+  EXPECT_EQ(complete_utf8_length("t\xC3\xA4"), 3U);
+  EXPECT_EQ(complete_utf8_length("t\xC3"), 1U);
+  EXPECT_EQ(complete_utf8_length("t\xE2\x82"), 1U);
+  EXPECT_EQ(complete_utf8_length("t\xE2\x82\xAC"), 4U);
+  EXPECT_EQ(complete_utf8_length("t\xF0\x9F\x98"), 1U);
+  EXPECT_EQ(complete_utf8_length("t\xF0\x9F\x98\x80"), 5U);
+  // Bytes that can never become UTF-8 are not held back.
+  EXPECT_EQ(complete_utf8_length("t\x80"), 2U);
+  EXPECT_EQ(complete_utf8_length("\x80\x80\x80\x80"), 4U);
+}
+
 TEST(DriveLetter, OnlyALetterAndAColonAtTheStart) {
   EXPECT_EQ(drive_letter_of("q:talk"), 'Q');
   EXPECT_EQ(drive_letter_of("C:\\talk"), 'C');

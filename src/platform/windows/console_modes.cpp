@@ -19,22 +19,4 @@ RawConsoleInput::~RawConsoleInput() {
   forget_input_mode_to_restore();
 }
 
-Utf8ConsoleOutput::Utf8ConsoleOutput(bool at_console) {
-  if (!at_console) return;
-  const UINT found = GetConsoleOutputCP();
-  if (found == 0 || found == CP_UTF8) return;
-  note_output_code_page_to_restore(found);
-  if (SetConsoleOutputCP(CP_UTF8)) {
-    saved_ = found;
-  } else {
-    forget_output_code_page_to_restore();
-  }
-}
-
-Utf8ConsoleOutput::~Utf8ConsoleOutput() {
-  if (saved_ == 0) return;
-  SetConsoleOutputCP(saved_);
-  forget_output_code_page_to_restore();
-}
-
 }  // namespace velmext

@@ -22,17 +22,4 @@ class RawConsoleInput {
   bool active_ = false;
 };
 
-// Console output in UTF-8, the tool's own bytes.
-class Utf8ConsoleOutput {
- public:
-  Utf8ConsoleOutput() = default;
-  explicit Utf8ConsoleOutput(bool at_console);
-  ~Utf8ConsoleOutput();
-  Utf8ConsoleOutput(const Utf8ConsoleOutput&) = delete;
-  Utf8ConsoleOutput& operator=(const Utf8ConsoleOutput&) = delete;
-
- private:
-  UINT saved_ = 0;
-};
-
 }  // namespace velmext

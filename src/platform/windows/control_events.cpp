@@ -10,7 +10,6 @@ SRWLOCK commit_lock = SRWLOCK_INIT;
 
 std::atomic<HANDLE> restore_input{nullptr};
 std::atomic<DWORD> restore_input_mode{0};
-std::atomic<UINT> restore_code_page{0};
 
 BOOL WINAPI on_control_event(DWORD event) {
   switch (event) {
@@ -27,7 +26,6 @@ BOOL WINAPI on_control_event(DWORD event) {
   // takes its name behind the handler's back.
   AcquireSRWLockExclusive(&commit_lock);
   if (const HANDLE input = restore_input.load(); input != nullptr) SetConsoleMode(input, restore_input_mode);
-  if (const UINT code_page = restore_code_page.load(); code_page != 0) SetConsoleOutputCP(code_page);
   // Ends at once: no C runtime teardown races the thread that is working.
   TerminateProcess(GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
   return TRUE;
@@ -45,7 +43,5 @@ void note_input_mode_to_restore(HANDLE input, DWORD mode) {
   restore_input = input;
 }
 void forget_input_mode_to_restore() { restore_input = nullptr; }
-void note_output_code_page_to_restore(UINT code_page) { restore_code_page = code_page; }
-void forget_output_code_page_to_restore() { restore_code_page = 0; }
 
 }  // namespace velmext

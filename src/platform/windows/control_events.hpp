@@ -24,7 +24,5 @@ class CommitGuard {
 // Console settings the handler puts back while they are changed.
 void note_input_mode_to_restore(HANDLE input, DWORD mode);
 void forget_input_mode_to_restore();
-void note_output_code_page_to_restore(UINT code_page);
-void forget_output_code_page_to_restore();
 
 }  // namespace velmext

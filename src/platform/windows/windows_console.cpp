@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <span>
 
+#include "platform/windows/wide_text.hpp"
 #include "platform/windows/win32_error_map.hpp"
+#include "platform/windows/windows_names.hpp"
 
 namespace velmext {
 
@@ -27,6 +30,31 @@ DWORD write_all(HANDLE handle, std::string_view bytes) {
   return ERROR_SUCCESS;
 }
 
+// Text at a console through its wide-character calls, whatever its code
+// page: the console shows every character the tool's UTF-8 holds.
+DWORD write_console(HANDLE handle, std::string_view utf8) {
+  const std::wstring wide = to_wide_replacing(utf8);
+  std::wstring_view rest = wide;
+  while (!rest.empty()) {
+    std::size_t units = std::min<std::size_t>(rest.size(), 16 * 1024);
+    // A surrogate pair stays in one call.
+    if (units < rest.size() && rest[units - 1] >= 0xD800 && rest[units - 1] <= 0xDBFF) --units;
+    const auto chunk = static_cast<DWORD>(units);
+    DWORD written = 0;
+    if (!WriteConsoleW(handle, rest.data(), chunk, &written, nullptr)) return GetLastError();
+    if (written == 0) return ERROR_WRITE_FAULT;
+    rest.remove_prefix(written);
+  }
+  return ERROR_SUCCESS;
+}
+
+// A piped answer as UTF-8: as it is when it is UTF-8 already, else in the
+// code page of the console, or of the system when there is no console.
+std::string piped_answer_as_utf8(std::string line) {
+  const std::optional<unsigned> code_page = answer_code_page(line, GetConsoleCP(), GetACP());
+  return code_page ? code_page_to_utf8(line, *code_page) : line;
+}
+
 // A pipe's end reads as FALSE with ERROR_BROKEN_PIPE on Windows and as TRUE
 // with no bytes under Wine: both are the end of the input. So is standard
 // input that the program was started without.
@@ -46,17 +74,33 @@ ConsoleKeyEvent event_of(const KEY_EVENT_RECORD& key) {
           static_cast<char16_t>(key.uChar.UnicodeChar), key.dwControlKeyState};
 }
 
+// Whether two handles of files on disk are one file: by the file's 128-bit
+// identity where the system gives it (Windows 8 and later, and Wine, whose
+// handles of a Linux file give no file index), else by volume and index.
+bool same_disk_file(HANDLE a, HANDLE b) {
+  FILE_ID_INFO first_id{};
+  FILE_ID_INFO second_id{};
+  if (GetFileInformationByHandleEx(a, FileIdInfo, &first_id, sizeof first_id) &&
+      GetFileInformationByHandleEx(b, FileIdInfo, &second_id, sizeof second_id)) {
+    return first_id.VolumeSerialNumber == second_id.VolumeSerialNumber &&
+           std::memcmp(first_id.FileId.Identifier, second_id.FileId.Identifier,
+                       sizeof first_id.FileId.Identifier) == 0;
+  }
+  BY_HANDLE_FILE_INFORMATION first{};
+  BY_HANDLE_FILE_INFORMATION second{};
+  return GetFileInformationByHandle(a, &first) && GetFileInformationByHandle(b, &second) &&
+         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+         first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
+
 // One open file behind both handles: one console, or one file on one
 // volume. Pipes have no file identity; two pipe handles are one only when
 // they are the same handle.
 bool same_file(HANDLE a, HANDLE b) {
   if (a == b) return true;
   if (is_console(a) || is_console(b)) return is_console(a) && is_console(b);
-  BY_HANDLE_FILE_INFORMATION first{};
-  BY_HANDLE_FILE_INFORMATION second{};
-  return GetFileInformationByHandle(a, &first) && GetFileInformationByHandle(b, &second) &&
-         first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-         first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+  if (GetFileType(a) != FILE_TYPE_DISK || GetFileType(b) != FILE_TYPE_DISK) return false;
+  return same_disk_file(a, b);
 }
 
 }  // namespace
@@ -68,8 +112,7 @@ WindowsConsole::WindowsConsole()
       input_console_(is_console(input_)),
       output_console_(is_console(output_)),
       diagnostic_console_(is_console(diagnostic_)),
-      diagnostics_join_output_(same_file(output_, diagnostic_)),
-      utf8_output_(output_console_) {}
+      diagnostics_join_output_(same_file(output_, diagnostic_)) {}
 
 Status WindowsConsole::clear_screen() {
   if (!output_console_) return ErrorKind::none;
@@ -87,18 +130,32 @@ Status WindowsConsole::clear_screen() {
 }
 
 Status WindowsConsole::write(std::string_view bytes) {
-  const DWORD error = write_all(output_, bytes);
+  DWORD error = ERROR_SUCCESS;
+  if (output_console_) {
+    // A character cut between two writes is shown once it is whole.
+    unfinished_character_.append(bytes);
+    const std::size_t whole = complete_utf8_length(unfinished_character_);
+    error = write_console(output_, std::string_view(unfinished_character_).substr(0, whole));
+    unfinished_character_.erase(0, whole);
+  } else {
+    error = write_all(output_, bytes);
+  }
   return error == ERROR_SUCCESS ? ErrorKind::none : error_from_win32(error, FileOperation::write);
 }
 
 void WindowsConsole::write_diagnostic(std::string_view bytes) noexcept {
-  (void)write_all(diagnostic_, bytes);
+  try {
+    (void)(diagnostic_console_ ? write_console(diagnostic_, bytes) : write_all(diagnostic_, bytes));
+  } catch (...) {
+    // No memory for the conversion: the bytes as they are.
+    (void)write_all(diagnostic_, bytes);
+  }
 }
 
 Result<LineRead> WindowsConsole::read_line(std::string_view prompt, std::size_t max_length) {
   if (!input_console_) {
     if (const Status s = write(prompt); s != ErrorKind::none) return s;
-    return piped_lines_.read([this] { return next_byte(); }, *this);
+    return piped_lines_.read([this] { return next_byte(); }, *this, piped_answer_as_utf8);
   }
   // Raw before the prompt shows, so that no key typed at it is echoed by
   // the console itself.

@@ -1,6 +1,7 @@
 // The console on the standard handles: the line editor at a Windows
 // console, plain line reading with echo when input comes from a file or
-// pipe.
+// pipe. Output to a console goes through its wide-character calls; to a
+// file or pipe as the tool's own UTF-8 bytes.
 #pragma once
 
 #include <windows.h>
@@ -9,6 +10,7 @@
 #include <cstddef>
 #include <deque>
 #include <optional>
+#include <string>
 
 #include "platform/console.hpp"
 #include "platform/line_editor.hpp"
@@ -46,7 +48,7 @@ class WindowsConsole final : public Console {
   bool output_console_;
   bool diagnostic_console_;
   bool diagnostics_join_output_;
-  Utf8ConsoleOutput utf8_output_;
+  std::string unfinished_character_;  // the start of a character the next write finishes
   std::array<std::byte, 4096> buffer_{};
   std::size_t buffered_ = 0;
   std::size_t position_ = 0;

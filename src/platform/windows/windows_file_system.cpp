@@ -4,6 +4,8 @@
 #include <string>
 
 #include "platform/name_matching.hpp"
+#include "platform/windows/control_events.hpp"
+#include "platform/windows/file_system_case.hpp"
 #include "platform/windows/unique_handle.hpp"
 #include "platform/windows/wide_text.hpp"
 #include "platform/windows/win32_error_map.hpp"
@@ -87,10 +89,14 @@ Result<bool> WindowsFileSystem::exists_matching(std::string_view pattern) {
   if (const Status s = check_name(pattern); s != ErrorKind::none) return s;
   found_.reset();
   const PathParts parts = split_path(pattern);
+  // The name as CreateFileW would take it; "..." is the directory itself.
+  const std::string_view wanted = without_trailing_dots_and_blanks(parts.last);
+  if (wanted.empty() && !parts.last.empty()) return false;
   const auto listing = win32_path(std::string(parts.directory) + "*");
   if (!listing) return ErrorKind::bad_file_name;
-  // The tool's own matcher over the long names: the system's patterns
-  // would also match the short 8.3 names ("*.wav" finding "x.wavx").
+  // The tool's own matcher over the long names, comparing letters as the
+  // file system does: the system's patterns would also match the short 8.3
+  // names ("*.wav" finding "x.wavx").
   WIN32_FIND_DATAW found{};
   const FindHandle find = find_first(*listing, found);
   if (!find) {
@@ -104,9 +110,11 @@ Result<bool> WindowsFileSystem::exists_matching(std::string_view pattern) {
   do {
     if ((found.dwFileAttributes & never_counted) != 0) continue;
     const std::string entry = to_utf8(found.cFileName);
-    if (!wildcard_match(parts.last, entry)) continue;
+    if (!opens_by_own_name(entry)) continue;
+    if (!windows_name_matches(wanted, entry, same_letter_in_file_names)) continue;
     if (parts.last.empty() || has_wildcard(parts.last)) return true;
-    // A plain name: the archive opened is the file found here.
+    // A plain name: the archive opened is the file found here, by its own
+    // name.
     auto path = win32_path(std::string(parts.directory) + entry);
     if (!path) return ErrorKind::bad_file_name;
     found_ = FoundArchive{std::string(pattern), *path, identity_at(*path)};
@@ -195,27 +203,32 @@ Result<std::unique_ptr<File>> WindowsFileSystem::open_output(std::string_view na
   // ended by a control event all leave the old output as it was.
   UniqueHandle temporary;
   std::wstring temporary_path;
-  for (int attempt = 1; !temporary; ++attempt) {
-    const auto wide =
-        win32_path(std::string(parts.directory) +
-                   windows_temporary_name(parts.last, GetCurrentProcessId(), ++temporary_files_));
-    if (!wide) return ErrorKind::bad_file_name;
-    temporary = UniqueHandle(CreateFileW(wide->c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
-                                         CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
-    if (temporary) {
-      temporary_path = *wide;
-      break;
+  {
+    // A control event meanwhile waits until the file is marked, so that
+    // none ends the run between its making and its mark.
+    const CommitGuard made_and_marked;
+    for (int attempt = 1; !temporary; ++attempt) {
+      const auto wide =
+          win32_path(std::string(parts.directory) +
+                     windows_temporary_name(parts.last, GetCurrentProcessId(), ++temporary_files_));
+      if (!wide) return ErrorKind::bad_file_name;
+      temporary = UniqueHandle(CreateFileW(wide->c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, 0, nullptr,
+                                           CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, nullptr));
+      if (temporary) {
+        temporary_path = *wide;
+        break;
+      }
+      const DWORD error = GetLastError();
+      if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == temporary_attempts) {
+        return error_from_win32(error, FileOperation::create);
+      }
     }
-    const DWORD error = GetLastError();
-    if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == temporary_attempts) {
-      return error_from_win32(error, FileOperation::create);
+    if (!set_delete_on_close(temporary.get(), true)) {
+      const Status error = last_error(FileOperation::create);
+      temporary.reset();
+      DeleteFileW(temporary_path.c_str());
+      return error;
     }
-  }
-  if (!set_delete_on_close(temporary.get(), true)) {
-    const Status error = last_error(FileOperation::create);
-    temporary.reset();
-    DeleteFileW(temporary_path.c_str());
-    return error;
   }
   if (!copy_buffer_) copy_buffer_ = std::make_shared<CopyBuffer>();
   return std::unique_ptr<File>(std::make_unique<WindowsFile>(

@@ -1,5 +1,10 @@
 #include "platform/windows/windows_names.hpp"
 
+#include <span>
+#include <vector>
+
+#include "platform/name_matching.hpp"
+
 namespace velmext {
 
 namespace {
@@ -10,11 +15,12 @@ namespace {
 struct Sequence {
   std::size_t bytes;
   std::size_t units;
+  char32_t value;
 };
 
 std::optional<Sequence> sequence_at(std::string_view text) {
   const auto lead = static_cast<unsigned char>(text[0]);
-  if (lead < 0x80) return Sequence{1, 1};
+  if (lead < 0x80) return Sequence{1, 1, lead};
   std::size_t length = 0;
   char32_t value = 0;
   if (lead >= 0xC2 && lead <= 0xDF) {
@@ -38,12 +44,60 @@ std::optional<Sequence> sequence_at(std::string_view text) {
   const bool overlong = (length == 3 && value < 0x800) || (length == 4 && value < 0x10000);
   const bool surrogate = value >= 0xD800 && value <= 0xDFFF;
   if (overlong || surrogate || value > 0x10FFFF) return std::nullopt;
-  return Sequence{length, length == 4 ? 2U : 1U};
+  return Sequence{length, length == 4 ? 2U : 1U, value};
 }
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
+// The characters of a UTF-8 text; a byte that starts no well-formed
+// sequence stands for itself, so that no text is left unread.
+std::vector<char32_t> characters_of(std::string_view text) {
+  std::vector<char32_t> characters;
+  while (!text.empty()) {
+    const auto sequence = sequence_at(text);
+    characters.push_back(sequence ? sequence->value : static_cast<unsigned char>(text[0]));
+    text.remove_prefix(sequence ? sequence->bytes : 1);
+  }
+  return characters;
+}
+
+bool is_dot_or_blank(char c) { return c == '.' || c == ' '; }
+
 }  // namespace
+
+bool is_utf8(std::string_view text) { return utf16_length(text).has_value(); }
+
+std::optional<unsigned> answer_code_page(std::string_view answer, unsigned console_input, unsigned ansi) {
+  if (is_utf8(answer)) return std::nullopt;
+  const unsigned code_page = console_input != 0 ? console_input : ansi;
+  if (code_page == utf8_code_page) return std::nullopt;
+  return code_page;
+}
+
+std::size_t complete_utf8_length(std::string_view bytes) {
+  // A sequence is at most four bytes long: only the last three can begin
+  // one that is not finished yet.
+  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if ((byte & 0xC0U) == 0x80U) continue;  // a continuation byte: look further back
+    const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+    return length > back ? bytes.size() - back : bytes.size();
+  }
+  return bytes.size();
+}
+
+std::string_view without_trailing_dots_and_blanks(std::string_view part) {
+  while (!part.empty() && is_dot_or_blank(part.back())) part.remove_suffix(1);
+  return part;
+}
+
+bool opens_by_own_name(std::string_view name) { return name.empty() || !is_dot_or_blank(name.back()); }
+
+bool windows_name_matches(std::string_view pattern, std::string_view name, const SameLetter& same) {
+  const std::vector<char32_t> wanted = characters_of(pattern);
+  const std::vector<char32_t> found = characters_of(name);
+  return wildcard_match_by(std::span<const char32_t>(wanted), std::span<const char32_t>(found), same);
+}
 
 std::optional<std::size_t> utf16_length(std::string_view utf8) {
   std::size_t units = 0;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,38 @@ std::optional<std::size_t> utf16_length(std::string_view utf8);
 // A name Windows refuses before any call is made: one holding a NUL byte,
 // bytes that are not UTF-8, or a part longer than Windows file systems hold.
 bool windows_refuses_name(std::string_view name);
+
+// Whether a UTF-8 text is well formed; the answers piped to the tool in
+// another code page are not (their letters beyond ASCII).
+bool is_utf8(std::string_view text);
+
+// A part of a path as Windows resolves it: without the dots and blanks it
+// ends in, which Windows drops ("TALK." and "talk " open "talk").
+std::string_view without_trailing_dots_and_blanks(std::string_view part);
+
+// Whether Windows can open a directory entry by its own name: not one that
+// ends in a dot or blank (a Linux tool can make them), as Windows would
+// open another name.
+bool opens_by_own_name(std::string_view name);
+
+// Whether two characters are the same letter to the file system; Windows
+// compares the UTF-16 unit of each through its own upper-case table.
+using SameLetter = std::function<bool(char32_t, char32_t)>;
+
+// Whether `name` matches `pattern` ("*" any run of characters, "?" exactly
+// one), both UTF-8, comparing characters (not bytes) with `same`; an empty
+// pattern matches every name.
+bool windows_name_matches(std::string_view pattern, std::string_view name, const SameLetter& same);
+
+// The code page a piped answer is read in: none when the bytes are UTF-8
+// (or the code page is UTF-8 itself), otherwise the console's input code
+// page, or the ANSI code page when there is no console (console_input 0).
+inline constexpr unsigned utf8_code_page = 65001;
+std::optional<unsigned> answer_code_page(std::string_view answer, unsigned console_input, unsigned ansi);
+
+// How many of `bytes` end with no UTF-8 sequence cut short: a tail that
+// begins a sequence the next bytes may finish is left out.
+std::size_t complete_utf8_length(std::string_view bytes);
 
 // The drive letter a name begins with ("Q" for "Q:talk" or "q:\talk").
 std::optional<char> drive_letter_of(std::string_view name);
