@@ -24,7 +24,10 @@ if command -v x86_64-w64-mingw32-g++-posix >/dev/null && command -v wine >/dev/n
   echo "== windows"
   cmake --preset windows -DVELMEXT_WERROR=ON
   cmake --build --preset windows -j "$jobs"
-  ctest --preset windows -j "$jobs" --timeout 300
+  # Under load Wine now and then fails to start a program at all, which
+  # leaves a case failed with no output; these unit tests also run natively
+  # in every later pass, so a case here gets up to three tries.
+  ctest --preset windows -j "$jobs" --timeout 300 --repeat until-pass:3
   bash scripts/package-windows.sh --twice
   # The zip's stripped program extracts the demo as the build's own does
   # (the files, not the exit status, which Wine's loader now and then loses).
