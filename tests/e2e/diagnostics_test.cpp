@@ -71,24 +71,29 @@ TEST_P(StandardError, HoldsTheLineWhenItIsAnotherFile) {
   EXPECT_EQ(run.out.find("velmext: "), std::string::npos) << run.out;
 }
 
-// Both streams on one open file, as `>log 2>&1` makes them: the file holds
-// exactly what standard output alone holds.
+// Runs the case with both streams on the file `log`, opened by `open_log`
+// in the child, and expects the log to hold exactly what standard output
+// alone holds.
+template <class OpenLog>
+void expect_log_holds_only_the_output(const StreamCase& c, const TempDir& dir, OpenLog open_log) {
+  const Outcome apart = run_tool(c.args, dir.path(), c.input);
+  const std::string log = (dir / "log").string();
+  const Outcome logged =
+      run_tool_with([log, open_log] { open_log(log.c_str()); }, c.args, dir.path(), c.input);
+  EXPECT_EQ(logged.exit_status, c.status);
+  EXPECT_EQ(read_file(dir / "log"), apart.out);
+}
+
+// Both streams on one open file, as `>log 2>&1` makes them.
 TEST_P(StandardError, AddsNothingWhenItIsTheOutputsFile) {
-  const StreamCase& c = GetParam();
   // Wine 8 gap: a run that writes nothing to the pipes the tests read counts
   // as one of its silent ends, whatever the log holds.
   VELMEXT_SKIP_ON_WINDOWS("all the run writes goes into the log file, which Wine's silent ends look like");
-  const Outcome apart = run_tool(c.args, dir.path(), c.input);
-  const std::string log = (dir / "log").string();
-  const Outcome logged = run_tool_with(
-      [log] {
-        const int both = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(both, 1);
-        dup2(both, 2);
-      },
-      c.args, dir.path(), c.input);
-  EXPECT_EQ(logged.exit_status, c.status);
-  EXPECT_EQ(read_file(dir / "log"), apart.out);
+  expect_log_holds_only_the_output(GetParam(), dir, [](const char* log) {
+    const int both = open(log, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(both, 1);
+    dup2(both, 2);
+  });
 }
 
 // The same for one pipe, as `2>&1 | tee` makes it.
@@ -105,22 +110,13 @@ TEST_P(StandardError, AddsNothingWhenItIsTheOutputsPipe) {
 // Two opens of one file (`>log 2>>log`): another open file description, the
 // same file by device and inode, so still nothing more.
 TEST_P(StandardError, AddsNothingWhenItIsTheSameFileOpenedTwice) {
-  const StreamCase& c = GetParam();
-  // Wine 8 gap: a run that writes nothing to the pipes the tests read counts
-  // as one of its silent ends, whatever the log holds.
   VELMEXT_SKIP_ON_WINDOWS("all the run writes goes into the log file, which Wine's silent ends look like");
-  const Outcome apart = run_tool(c.args, dir.path(), c.input);
-  const std::string log = (dir / "log").string();
-  const Outcome logged = run_tool_with(
-      [log] {
-        const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int err = open(log.c_str(), O_WRONLY | O_APPEND);
-        dup2(out, 1);
-        dup2(err, 2);
-      },
-      c.args, dir.path(), c.input);
-  EXPECT_EQ(logged.exit_status, c.status);
-  EXPECT_EQ(read_file(dir / "log"), apart.out);
+  expect_log_holds_only_the_output(GetParam(), dir, [](const char* log) {
+    const int out = open(log, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(log, O_WRONLY | O_APPEND);
+    dup2(out, 1);
+    dup2(err, 2);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(
