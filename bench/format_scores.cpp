@@ -53,7 +53,7 @@ void print_inputs(std::span<const std::byte> entry) {
     const RateFeatures f = rate_features(entry, layout, rate);
     const RateEvidence r = rate_evidence(f, rate);
     for (const double v : rate_model_inputs(f, rate, r.log_weight[1] - r.log_weight[0], r.speech_fit))
-      std::printf("\t%.4f", v);
+      std::printf("\t%.9g", v);
   }
 }
 

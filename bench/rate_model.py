@@ -1,42 +1,47 @@
 #!/usr/bin/python3
-"""Tunes the format analysis's rate models (src/analysis/rate_model.cpp) on
-a development corpus, leaving one package out at a time.
+"""Fits the format analysis's rate models (src/analysis/rate_model.cpp) on a
+development corpus and reports how they fare on voices they never saw.
 
-Reads what `format_scores --inputs` printed for the single-entry archives and
-the joined manifest (option, archive, entry, package, voice, seconds,
-version, name, kind). For each package P it fits the models on every other
-package, sets the confidence margins on those packages' own held-out
-predictions (each of them left out in turn: nested), and writes
-OUT/without-P.model; the benchmark scores P with that file only. Then it
-fits on every package and writes OUT/all.model and the C++ initialiser
-OUT/all.inc for the built-in models.
+Reads what `format_scores --inputs` printed for every archive of the corpus
+and the joined manifest (option, archive, entry, package, voice, seconds,
+version, name, kind). The models are boosted decision trees, one ensemble
+per kind of pair of rates, over the inputs of the entry's own layout.
 
-  rate_model.py INPUTS.tsv MANIFEST.tsv OUTDIR
+Held out by voice: the voices are dealt into FOLDS groups by a hash of their
+names; each group is scored by trees fitted on the others, so every entry is
+judged by a model that never heard its speaker (entries of archives of 8
+each by the trees that never heard theirs). The "high" margin for a group is
+set on the held-out judgements of the other groups. Held out by package
+(--by-package): the same with one package left out at a time.
+
+Prints the figures for the rules alone (the score the rules give, before any
+model) and for the models, then fits on every voice and writes OUT/all.model
+(for format_scores --model) and OUT/rate_trees.inc (the built-in tables).
+
+  rate_model.py [--by-package] INPUTS.tsv MANIFEST.tsv OUTDIR
 """
 import math
 import os
 import sys
+import zlib
 
 import numpy as np
 
-N_INPUTS = 19
-# Inputs of layouts 8-bit mono (pair 0), 8-bit stereo and 16-bit mono (pair 1).
+N_INPUTS = 37
 LAYOUT_OF_OPTION = {1: 0, 4: 0, 2: 1, 5: 1, 3: 2, 6: 2, 7: 3}
-UPPER = {4, 5, 6}
+OPTION_LAYOUT = [0, 1, 2, 0, 1, 2, 3]
 PAIR_OF_LAYOUT = {0: 0, 1: 1, 2: 1}
-HIGH_RIGHT = 0.975     # what "high" must reach on every training package
-MEDIUM_MARGIN = 1.5    # "medium" needs only a best fit of its own (a factor 2)
-L2 = 1.0
-# The inputs the models use (rate_model.cpp lists them): pitch, the
-# spectrum's change, the syllable rate and the rules' score. The long-term
-# spectrum's octaves are left out: on recorded voices they told the rates
-# apart in opposite ways from one package to the next.
-# The models' log-odds are multiplied by this: an entry's shares then show
-# its best rate plainly enough for the listing's "fits" and "differs" (which
-# need a factor 2 and 4 between shares), while the confidence margins, set
-# on the sharpened shares, keep the words' meaning.
+UPPER = {4, 5, 6}
+SYNTHETIC = {"espeak-ng", "flite", "festival"}
+FOLDS = 10
+HIGH_RIGHT = 0.975      # what "high" must reach on every package it is set on
+MEDIUM_MARGIN = 1.5     # "medium" needs only a best fit of its own (a factor 2)
+# The trees' log-odds are multiplied by this: an entry's shares then show its
+# best rate plainly enough for the listing's "fits" and "differs" (which need
+# a factor 2 and 4 between shares), while the confidence margins, set on the
+# sharpened shares, keep the words' meaning.
 SHARPNESS = 3.0
-USED = [8, 9, 10, 11, 12, 13, 14, 15, 16, 17]
+TREES, DEPTH, LEARNING_RATE, BINS, L2 = 200, 4, 0.1, 32, 1.0
 
 
 def load(inputs_path, manifest_path):
@@ -44,58 +49,115 @@ def load(inputs_path, manifest_path):
     with open(manifest_path) as f:
         for line in f:
             c = line.rstrip("\n").split("\t")
-            if c[8] != "single":
-                continue
-            manifest[(c[1], int(c[2]))] = (int(c[0]), c[3], c[4], float(c[5]))
+            manifest[(c[1], int(c[2]))] = c
     rows = []
     with open(inputs_path) as f:
         for line in f:
             if line.startswith("#"):
                 continue
             c = line.rstrip("\n").split("\t")
-            key = (c[0], int(c[1]))
-            if key not in manifest:
+            m = manifest.get((c[0], int(c[1])))
+            if m is None:
                 continue
-            option, package, voice, seconds = manifest[key]
-            layout_w = np.array([float(v) for v in c[6:10]])
-            x = np.array([float(v) for v in c[10:10 + 3 * N_INPUTS]]).reshape(3, N_INPUTS)
-            rows.append(dict(option=option, package=package, voice=voice, seconds=seconds,
-                             length=int(c[2]), evidence=c[3] != "0", layout_w=layout_w, x=x))
+            rows.append(dict(archive=c[0], entry=int(c[1]), option=int(m[0]), package=m[3], voice=m[3] + "/" + m[4],
+                             seconds=float(m[5]), kind=m[8], length=int(c[2]), evidence=c[3] != "0",
+                             layout_w=np.array([float(v) for v in c[6:10]]),
+                             x=np.array([float(v) for v in c[10:10 + 3 * N_INPUTS]]).reshape(3, N_INPUTS)))
     return rows
 
 
+# Boosted trees for the logistic loss, on inputs cut into BINS quantiles.
+def bin_edges(x):
+    return [np.unique(np.quantile(x[:, j], np.linspace(0, 1, BINS + 1)[1:-1])) for j in range(x.shape[1])]
+
+
+def binned(x, edges):
+    return np.stack([np.searchsorted(edges[j], x[:, j]) for j in range(x.shape[1])], 1)
+
+
+def grow(xb, g, h, edges, least_hessian):
+    """One tree of at most DEPTH levels: nodes as [input, value, below, above]."""
+    nodes = []
+
+    def node(idx, depth):
+        gs, hs = g[idx].sum(), h[idx].sum()
+        me = len(nodes)
+        nodes.append([-1, -gs / (hs + L2), 0, 0])
+        if depth == DEPTH or len(idx) < 20:
+            return me
+        best_gain, best = 1e-9, None
+        for j in range(xb.shape[1]):
+            gb = np.bincount(xb[idx, j], g[idx], BINS + 1)
+            hb = np.bincount(xb[idx, j], h[idx], BINS + 1)
+            gl, hl = np.cumsum(gb)[:-1], np.cumsum(hb)[:-1]
+            ok = (hl > least_hessian) & (hs - hl > least_hessian)
+            gain = np.where(ok, gl ** 2 / (hl + L2) + (gs - gl) ** 2 / (hs - hl + L2) - gs ** 2 / (hs + L2), 0)
+            t = int(gain.argmax())
+            if gain[t] > best_gain and t < len(edges[j]):
+                best_gain, best = gain[t], (j, t)
+        if best is None:
+            return me
+        j, t = best
+        below = idx[xb[idx, j] <= t]
+        above = idx[xb[idx, j] > t]
+        nodes[me] = [j, float(edges[j][t]), node(below, depth + 1), node(above, depth + 1)]
+        return me
+
+    node(np.arange(len(g)), 0)
+    return nodes
+
+
+def tree_values(nodes, x):
+    out = np.zeros(len(x))
+    stack = [(0, np.arange(len(x)))]
+    while stack:
+        k, idx = stack.pop()
+        j, v, below, above = nodes[k]
+        if j < 0:
+            out[idx] = v
+            continue
+        low = x[idx, j] <= v
+        stack += [(below, idx[low]), (above, idx[~low])]
+    return out
+
+
 def fit(x, y, w):
-    """L2-regularised logistic regression by Newton's method, on standardised inputs;
-    returns (bias, weights) in the raw inputs' units."""
-    mean = np.average(x, axis=0, weights=w)
-    scale = np.sqrt(np.average((x - mean) ** 2, axis=0, weights=w))
-    scale[scale < 1e-6] = 1
-    z = (x - mean) / scale
-    z = np.hstack([np.ones((len(z), 1)), z])
-    beta = np.zeros(z.shape[1])
-    reg = np.full(z.shape[1], L2 / w.sum() * len(w))
-    reg[0] = 0
-    for _ in range(30):
-        p = 1 / (1 + np.exp(-np.clip(z @ beta, -30, 30)))
-        g = z.T @ (w * (p - y)) + reg * beta * w.sum() / len(w)
-        h = (z * (w * p * (1 - p))[:, None]).T @ z + np.diag(reg * w.sum() / len(w))
-        step = np.linalg.solve(h, g)
-        beta -= step
-        if np.max(np.abs(step)) < 1e-8:
-            break
-    weights = beta[1:] / scale
-    bias = beta[0] - np.sum(weights * mean)
-    return bias, weights
+    """(bias, trees) in log-odds, already sharpened."""
+    w = w / w.mean()
+    edges = bin_edges(x)
+    xb = binned(x, edges)
+    p0 = np.clip(np.average(y, weights=w), 1e-3, 1 - 1e-3)
+    bias = math.log(p0 / (1 - p0))
+    f = np.full(len(y), bias)
+    trees = []
+    for _ in range(TREES):
+        p = 1 / (1 + np.exp(-f))
+        t = grow(xb, w * (p - y), w * p * (1 - p), edges, 0.0025 * w.sum())
+        for n in t:
+            if n[0] < 0:
+                n[1] *= LEARNING_RATE
+        f += tree_values(t, x)
+        trees.append(t)
+    for t in trees:
+        for n in t:
+            if n[0] < 0:
+                n[1] *= SHARPNESS
+    return SHARPNESS * bias, trees
+
+
+def log_odds(model, x):
+    bias, trees = model
+    return np.clip(bias + sum(tree_values(t, x) for t in trees), -30, 30)
 
 
 def training_set(rows, pair):
-    xs, ys, ws = [], [], []
     counts = {}
     for r in rows:
         counts[r["package"]] = counts.get(r["package"], 0) + 1
+    xs, ys, ws = [], [], []
     for r in rows:
         layout = LAYOUT_OF_OPTION[r["option"]]
-        if layout == 3 or PAIR_OF_LAYOUT[layout] != pair or not r["evidence"]:
+        if layout == 3 or PAIR_OF_LAYOUT[layout] != pair or not r["evidence"] or r["kind"] != "single":
             continue
         xs.append(r["x"][layout])
         ys.append(1.0 if r["option"] in UPPER else 0.0)
@@ -106,108 +168,226 @@ def training_set(rows, pair):
 
 
 def fit_models(rows):
-    models = []
-    for pair in (0, 1):
-        x, y, w = training_set(rows, pair)
-        bias, used = fit(x[:, USED], y, w)
-        bias, used = SHARPNESS * bias, SHARPNESS * used
-        weights = np.zeros(N_INPUTS)
-        weights[USED] = used
-        models.append((bias, weights))
-    return models
+    return [fit(*training_set(rows, pair)) for pair in (0, 1)]
 
 
-def speech_likeness(fit):
+def speech_likeness(speech_fit):
     """As rate_model.cpp weighs the rate evidence by the rules' speech fit."""
-    return 1 / (1 + np.exp(-(np.clip(fit, -60, 60) + 24) / 3))
+    return 1 / (1 + np.exp(-(np.clip(speech_fit, -60, 60) + 24) / 3))
 
 
-def judged(rows, models):
-    """(row, right, margin) for each entry with evidence, as an archive of its
-    own: the seven shares as score_entry computes them, the best against the
-    runner-up."""
-    rows = [r for r in rows if r["evidence"]]
-    if not rows:
-        return []
+def shares(rows, models):
+    """The seven shares of each entry as score_entry computes them; models
+    None for the rules alone."""
     layout_w = np.array([r["layout_w"] for r in rows])
     x = np.array([r["x"] for r in rows])
-    option_layout = [0, 1, 2, 0, 1, 2, 3]
     lw = np.zeros((len(rows), 7))
     for o in range(7):
-        layout = option_layout[o]
+        layout = OPTION_LAYOUT[o]
         lw[:, o] = layout_w[:, layout]
         if layout < 3:
-            bias, weights = models[PAIR_OF_LAYOUT[layout]]
-            z = np.clip(bias + x[:, layout] @ weights, -30, 30) * speech_likeness(x[:, layout, 18] * 20)
+            xl = x[:, layout]
+            z = np.clip(xl[:, 17] * 10, -20, 20) if models is None else log_odds(models[PAIR_OF_LAYOUT[layout]], xl)
+            z = z * speech_likeness(xl[:, 18] * 20)
             rate = np.minimum(0.0, z) if o >= 3 else np.minimum(0.0, -z)
             lw[:, o] += np.where(layout_w[:, layout] > -6, rate, 0.0)
-    order = np.argsort(-lw, axis=1, kind="stable")
-    best = order[:, 0]
-    idx = np.arange(len(rows))
-    margin = np.exp(np.minimum(lw[idx, best] - lw[idx, order[:, 1]], 700))
-    out = []
-    for i, r in enumerate(rows):
-        m = margin[i] if r["length"] >= 4096 else 0.0
-        out.append((r, best[i] + 1 == r["option"], m))
-    return out
+    s = np.exp(lw - lw.max(1, keepdims=True))
+    s /= s.sum(1, keepdims=True)
+    evidence = np.array([r["evidence"] for r in rows])
+    s[~evidence] = 1 / 7
+    return s
 
 
-def margins(held_out):
+def own_best(s):
+    """best_fit: the best option when it has twice the second's share, else 0."""
+    order = np.argsort(-s, axis=1, kind="stable")
+    idx = np.arange(len(s))
+    return np.where(s[idx, order[:, 0]] >= 2 * s[idx, order[:, 1]], order[:, 0] + 1, 0)
+
+
+def suggestion(s, lengths, evidence, high, medium=MEDIUM_MARGIN):
+    """suggest_format for one archive: (best option, margin, word)."""
+    if not evidence.any():
+        return 0, 0.0, "low"
+    w = lengths * evidence
+    share = (s * w[:, None]).sum(0) / w.sum()
+    order = np.argsort(-share, kind="stable")
+    best = order[0] + 1
+    mine = own_best(s) * evidence
+    decided = lengths[mine > 0].sum()
+    agreement = lengths[mine == best].sum() / decided if decided > 0 else 0
+    margin = share[order[0]] / share[order[1]] if share[order[1]] > 0 else math.inf
+    if w.sum() < 4096:
+        word = "low"
+    elif margin >= high and agreement >= 0.9:
+        word = "high"
+    elif margin >= medium and agreement >= 0.6:
+        word = "medium"
+    else:
+        word = "low"
+    return best, margin, word
+
+
+def high_margin(judged):
     """The least margin at which "high" is right HIGH_RIGHT of the time on
-    every package, and the fixed one of "medium"."""
-    package = np.array([r["package"] for r, _, _ in held_out])
-    right = np.array([bool(ok) for _, ok, _ in held_out])
-    margin = np.array([m for _, _, m in held_out])
-    candidates = np.exp(np.linspace(math.log(1.5), math.log(1e12), 600))
-    high = 1e12
-    for h in candidates:
-        ok = True
-        for p in np.unique(package):
-            said = (package == p) & (margin >= h)
-            if said.any() and right[said].mean() < HIGH_RIGHT:
-                ok = False
-                break
-        if ok:
-            high = float(h)
-            break
-    return max(high, 2.0), MEDIUM_MARGIN
+    every package: judged holds (package, right, margin) of single entries."""
+    package = np.array([p for p, _, _ in judged])
+    right = np.array([ok for _, ok, _ in judged])
+    margin = np.array([m for _, _, m in judged])
+    for h in np.exp(np.linspace(math.log(2), math.log(1e12), 600)):
+        if all(right[(package == p) & (margin >= h)].mean() >= HIGH_RIGHT
+               for p in np.unique(package) if ((package == p) & (margin >= h)).any()):
+            return float(h)
+    return 1e12
 
 
-def held_out_judgements(rows):
-    packages = sorted({r["package"] for r in rows})
-    out = []
-    for p in packages:
-        models = fit_models([r for r in rows if r["package"] != p])
-        out += judged([r for r in rows if r["package"] == p], models)
-    return out
+def folds(rows, by_package):
+    """The group each entry is held out with: its package's, or its voice's."""
+    if by_package:
+        fold_of = {p: i for i, p in enumerate(sorted({r["package"] for r in rows}))}
+        fold = np.array([fold_of[r["package"]] for r in rows])
+    else:
+        voices = sorted({r["voice"] for r in rows}, key=lambda v: (zlib.crc32(v.encode()), v))
+        fold_of = {v: i % FOLDS for i, v in enumerate(voices)}
+        fold = np.array([fold_of[r["voice"]] for r in rows])
+    return fold
 
 
-def write_model(path, models, high, medium):
-    with open(path, "w") as f:
-        for bias, weights in models:
-            f.write("%.9g %s\n" % (bias, " ".join("%.9g" % v for v in weights)))
-        f.write("%.9g %.9g\n" % (high, medium))
+def held_out(rows, fold):
+    """Each entry's shares from models fitted without its fold."""
+    s = np.zeros((len(rows), 7))
+    for k in np.unique(fold):
+        models = fit_models([r for r, f in zip(rows, fold) if f != k])
+        idx = np.where(fold == k)[0]
+        s[idx] = shares([rows[i] for i in idx], models)
+    return s
+
+
+def report(name, rows, s, fold, high_of_fold):
+    option = np.array([r["option"] for r in rows])
+    package = np.array([r["package"] for r in rows])
+    seconds = np.array([r["seconds"] for r in rows])
+    lengths = np.array([r["length"] for r in rows], dtype=float)
+    evidence = np.array([r["evidence"] for r in rows])
+    single = np.array([r["kind"] == "single" for r in rows])
+    top = np.where(evidence, s.argmax(1) + 1, 0)
+    layout = np.array([LAYOUT_OF_OPTION.get(o, -1) for o in top])
+    right = top == option
+    right_layout = layout == np.array([LAYOUT_OF_OPTION[o] for o in option])
+    synthetic = np.isin(package, list(SYNTHETIC))
+    words = []
+    for i in range(len(rows)):
+        words.append(suggestion(s[i:i + 1], lengths[i:i + 1], evidence[i:i + 1], high_of_fold[fold[i]])[2]
+                     if single[i] else "")
+    words = np.array(words)
+
+    def pct(a, b):
+        return "%5.1f%%" % (100 * a / b) if b else "    -"
+
+    print("\n%s, single entries: right option, right layout" % name)
+    for label, sel in (("recorded voices, at least 1 s", ~synthetic & (seconds >= 1)),
+                       ("recorded voices, under 1 s", ~synthetic & (seconds < 1)),
+                       ("synthetic voices, at least 1 s", synthetic & (seconds >= 1)),
+                       ("synthetic voices, under 1 s", synthetic & (seconds < 1))):
+        sel = sel & single
+        print("  %-31s %6d entries %s %s" % (label + ":", sel.sum(), pct(right[sel].sum(), sel.sum()),
+                                             pct(right_layout[sel].sum(), sel.sum())))
+    print("%s, per package, single entries of at least 1 s (word: share said, right when said)" % name)
+    print("  %-11s %6s %7s %7s | %-15s | %-15s | %-15s" % ("package", "n", "option", "layout", "high", "medium", "low"))
+    for p in sorted(set(package)) + ["recorded", "all"]:
+        sel = single & (seconds >= 1) & (package == p if p not in ("recorded", "all") else
+                                         (~synthetic if p == "recorded" else True))
+        if not sel.any():
+            continue
+        line = "  %-11s %6d %7s %7s" % (p, sel.sum(), pct(right[sel].sum(), sel.sum()),
+                                       pct(right_layout[sel].sum(), sel.sum()))
+        for word in ("high", "medium", "low"):
+            said = sel & (words == word)
+            line += " | %s %s" % (pct(said.sum(), sel.sum()), pct(right[said].sum(), said.sum()))
+        print(line)
+    groups = {}
+    for i, r in enumerate(rows):
+        if r["kind"] == "group":
+            groups.setdefault(r["archive"], []).append(i)
+    tally = {}
+    for archive, idx in groups.items():
+        idx = np.array(idx)
+        # The margin of the fold most of the archive's entries belong to.
+        high = high_of_fold[np.bincount(fold[idx]).argmax()]
+        best, _, word = suggestion(s[idx], lengths[idx], evidence[idx], high)
+        for p in (package[idx[0]], "all"):
+            t = tally.setdefault(p, {"n": 0, "right": 0})
+            t["n"] += 1
+            t["right"] += best == option[idx[0]]
+            t[word] = t.get(word, 0) + 1
+            t[word + "-right"] = t.get(word + "-right", 0) + (best == option[idx[0]])
+    print("%s, archives of 8 entries of several voices of one package: archives, right option"
+          " (word: share said, right when said)" % name)
+    for p in sorted(tally):
+        t = tally[p]
+        line = "  %-11s %6d %7s" % (p, t["n"], pct(t["right"], t["n"]))
+        for word in ("high", "medium", "low"):
+            line += " | %s %s" % (pct(t.get(word, 0), t["n"]), pct(t.get(word + "-right", 0), t.get(word, 0)))
+        print(line)
+
+
+def margins_by_fold(rows, s, fold):
+    """Each fold's "high" margin, set on the single entries of the other folds."""
+    option = np.array([r["option"] for r in rows])
+    keep = np.array([r["kind"] == "single" and r["evidence"] for r in rows])
+    lengths = np.array([r["length"] for r in rows], dtype=float)
+    judged = []
+    for i in np.where(keep)[0]:
+        best, margin, _ = suggestion(s[i:i + 1], lengths[i:i + 1], np.array([True]), math.inf)
+        judged.append((fold[i], rows[i]["package"], best == option[i], margin if lengths[i] >= 4096 else 0.0))
+    out = {}
+    for k in np.unique(fold):
+        out[k] = high_margin([(p, ok, m) for f, p, ok, m in judged if f != k])
+    return out, high_margin([(p, ok, m) for _, p, ok, m in judged])
+
+
+def write_tables(out, models, high):
+    with open(os.path.join(out, "all.model"), "w") as f:
+        f.write("%.17g %.17g\n" % (high, MEDIUM_MARGIN))
+        for bias, trees in models:
+            f.write("%.17g %d\n" % (bias, len(trees)))
+            for t in trees:
+                f.write("%d %s\n" % (len(t), " ".join("%d %.17g %d %d" % tuple(n) for n in t)))
+    with open(os.path.join(out, "rate_trees.inc"), "w") as f:
+        f.write("// Written by bench/rate_model.py: the rate trees fitted on every voice of\n"
+                "// the development corpus. Each node is input, value, below, above.\n")
+        for (bias, trees), name in zip(models, ("eleven_twentytwo", "five_eleven")):
+            f.write("constexpr double %s_rows[] = {\n" % name)
+            for t in trees:
+                for n in t:
+                    f.write("    %d, %.17g, %d, %d,\n" % tuple(n))
+            f.write("};\nconstexpr std::uint32_t %s_sizes[] = {%s};\n" % (name, ", ".join(str(len(t)) for t in trees)))
+            f.write("constexpr TreeTable %s_trees{%.17g, %s_rows, std::size(%s_rows) / 4, %s_sizes, std::size(%s_sizes)};\n"
+                    % (name, bias, name, name, name, name))
+        f.write("constexpr double built_in_high_margin = %.17g;\n" % high)
+        f.write("constexpr double built_in_medium_margin = %.17g;\n" % MEDIUM_MARGIN)
 
 
 def main():
-    rows = load(sys.argv[1], sys.argv[2])
-    out = sys.argv[3]
+    args = sys.argv[1:]
+    by_package = args[0] == "--by-package"
+    if by_package:
+        args = args[1:]
+    rows = load(args[0], args[1])
+    out = args[2]
     os.makedirs(out, exist_ok=True)
-    packages = sorted({r["package"] for r in rows})
-    for p in packages:
-        training = [r for r in rows if r["package"] != p]
-        models = fit_models(training)
-        high, medium = margins(held_out_judgements(training))
-        write_model(os.path.join(out, "without-%s.model" % p), models, high, medium)
-        print("without %-12s high margin %.4g" % (p, high))
+    held = "package" if by_package else "voice (%d groups of voices)" % FOLDS
+    fold = folds(rows, by_package)
+    rules = shares(rows, None)
+    rule_margins, _ = margins_by_fold(rows, rules, fold)
+    report("rules", rows, rules, fold, rule_margins)
+    s = held_out(rows, fold)
+    margins, _ = margins_by_fold(rows, s, fold)
+    report("models, held out by " + held, rows, s, fold, margins)
     models = fit_models(rows)
-    high, medium = margins(held_out_judgements(rows))
-    write_model(os.path.join(out, "all.model"), models, high, medium)
-    with open(os.path.join(out, "all.inc"), "w") as f:
-        for bias, weights in models:
-            f.write("RateModel{{{%s}}, %.9g},\n" % (", ".join("%.9g" % v for v in weights), bias))
-        f.write("%.9g, %.9g\n" % (high, medium))
-    print("all packages: high margin %.4g" % high)
+    _, high = margins_by_fold(rows, s, fold)
+    write_tables(out, models, high)
+    print("\nfitted on every voice: high margin %.4g; %s/rate_trees.inc" % (high, out))
 
 
 if __name__ == "__main__":

@@ -1,25 +1,29 @@
 #!/usr/bin/env bash
-# How often the format suggestion is right on voices its tuning never saw,
-# leaving one package out at a time: the rate models are fitted (and the
-# confidence margins set) on every other package by bench/rate_model.py, and
-# the package is scored by format_scores with those models alone. Packages:
-# the recorded game voices of bench/voice_corpus.sh (ktuberling, hedgewars,
+# How often the format suggestion is right on voices its tuning never saw.
+# The recorded game voices of bench/voice_corpus.sh (ktuberling, hedgewars,
 # neverball, pingus, alsa) and the synthetic voices of bench/format_corpus.sh
-# (espeak-ng, flite, festival). Prints, for the rules that landed before the
-# models ("rules") and for the models ("models"): the right option and the
-# right layout for single entries of at least 1 s and under 1 s, the
-# synthetic corpus, the archives of 8 entries, and per package and per
-# confidence word how often each word is said and how often it is right.
-# Also writes MODELS/all.inc, the initialiser of the built-in models fitted on
-# every package. A benchmark, not a test.
+# (espeak-ng, flite, festival) are scored by format_scores --inputs, and
+# bench/rate_model.py fits the rate trees and judges every entry by trees
+# fitted without its voice (or, with --by-package, without its package).
+# Prints, for the rules alone and for the trees: the right option and the
+# right layout for single entries of at least 1 s and under 1 s, recorded and
+# synthetic, and per package and per confidence word how often each word is
+# said and how often it is right; the same for the archives of 8 entries.
+# Also writes MODELS/rate_trees.inc, the built-in trees fitted on every
+# voice (copy it to src/analysis/). A benchmark, not a test.
 #
-# Usage: bash bench/voice_accuracy.sh [BUILD_DIR] [VOICES_DIR] [SYNTHETIC_DIR]
+# Usage: bash bench/voice_accuracy.sh [--by-package] [BUILD_DIR] [VOICES_DIR] [SYNTHETIC_DIR]
 #   BUILD_DIR (default build-bench) configured with -DVELMEXT_BENCH=ON and
 #   built; VOICES_DIR (default BUILD_DIR/voices) from bench/voice_corpus.sh,
 #   SYNTHETIC_DIR (default BUILD_DIR/synthetic) from bench/format_corpus.sh;
 #   both are built when missing. Runs at most VELMEXT_JOBS (4) processes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+by_package=
+if [ "${1:-}" = --by-package ]; then
+  by_package=1
+  shift
+fi
 build=${1:-build-bench}
 voices=${2:-$build/voices}
 synthetic=${3:-$build/synthetic}
@@ -48,10 +52,6 @@ mkdir -p "$work/models"
     }' "$synthetic/manifest.tsv"
 } >"$work/manifest.tsv"
 
-cut -f2,4,9 "$work/manifest.tsv" | sort -u >"$work/archives.tsv"  # archive, package, kind
-singles() { awk -F'\t' -v p="${1:-}" '$3 == "single" && (p == "" || $2 == p) {print $1}' "$work/archives.tsv"; }
-all_of() { awk -F'\t' -v p="$1" '$2 == p {print $1}' "$work/archives.tsv"; }
-
 # Runs format_scores with ARGS over the archives on standard input, JOBS at a
 # time, each run into a file of its own (lines of parallel runs would mix).
 score_all() {  # OUT ARGS...
@@ -63,86 +63,5 @@ score_all() {  # OUT ARGS...
   rm -rf "$parts"
 }
 
-singles | score_all "$work/inputs.tsv" --inputs
-/usr/bin/python3 bench/rate_model.py "$work/inputs.tsv" "$work/manifest.tsv" "$work/models" >"$work/fit.log"
-sed 's/^/  /' "$work/fit.log"
-
-# The landed rules alone, as a model: the rule score is the only input.
-{
-  for pair in 1 2; do
-    printf '0'
-    for ((i = 0; i < 19; i++)); do printf ' %s' "$([ "$i" = 17 ] && echo 10 || echo 0)"; done
-    printf '\n'
-  done
-  echo "3 1.5"
-} >"$work/models/rules.model"
-
-for package in $(cut -f2 "$work/archives.tsv" | sort -u); do
-  all_of "$package" | score_all "$work/rules-$package.tsv" --model "$work/models/rules.model"
-  all_of "$package" | score_all "$work/models-$package.tsv" --model "$work/models/without-$package.model"
-done
-
-report() {  # NAME
-  cat "$work/$1"-*.tsv | awk -F'\t' -v name="$1" '
-    function layout(o) { return (o == 1 || o == 4) ? 0 : (o == 2 || o == 5) ? 1 : (o == 3 || o == 6) ? 2 : 3 }
-    function pct(a, b) { return b > 0 ? sprintf("%5.1f%%", 100 * a / b) : "    -" }
-    FNR == NR { key = $2 SUBSEP $3; opt[key] = $1; pkg[key] = $4; sec[key] = $6; kind[key] = $9
-                gopt[$2] = $1; gpkg[$2] = $4; gkind[$2] = $9; next }
-    /^# / {
-      split($0, w, " "); archive = w[2]
-      if (gkind[archive] != "group") next
-      guess = substr(w[4], 2, 1); word = w[8]
-      p = gpkg[archive]; n["group"]++; if (guess == gopt[archive]) r["group"]++
-      gsaid[p, word]++; if (guess == gopt[archive]) { gright[p, word]++; gr[p]++ }; gn[p]++
-      next
-    }
-    {
-      key = $1 SUBSEP $2
-      if (!(key in opt) || kind[key] != "single") next
-      o = opt[key]; p = pkg[key]; top = $4; word = $6
-      synthetic = p == "espeak-ng" || p == "flite" || p == "festival"
-      set = (synthetic ? "synthetic" : "recorded") (sec[key] >= 1 ? "" : "-short")
-      n[set]++; if (top == o) r[set]++; if (top != 0 && layout(top) == layout(o)) l[set]++
-      if (sec[key] >= 1) {
-        pn[p]++; if (top == o) pr[p]++; if (top != 0 && layout(top) == layout(o)) pl[p]++
-        said[p, word]++; if (top == o) right[p, word]++
-        said["all", word]++; if (top == o) right["all", word]++; pn["all"]++; if (top == o) pr["all"]++
-        if (!synthetic) {
-          said["recorded", word]++; if (top == o) right["recorded", word]++; pn["recorded"]++; if (top == o) pr["recorded"]++
-        }
-      }
-      packages[p] = 1
-    }
-    END {
-      printf "\n%s, single entries: right option, right layout\n", name
-      printf "  recorded voices, at least 1 s: %6d entries %s %s\n", n["recorded"], pct(r["recorded"], n["recorded"]), pct(l["recorded"], n["recorded"])
-      printf "  recorded voices, under 1 s:    %6d entries %s %s\n", n["recorded-short"], pct(r["recorded-short"], n["recorded-short"]), pct(l["recorded-short"], n["recorded-short"])
-      printf "  synthetic voices, at least 1 s:%6d entries %s %s\n", n["synthetic"], pct(r["synthetic"], n["synthetic"]), pct(l["synthetic"], n["synthetic"])
-      printf "  synthetic voices, under 1 s:   %6d entries %s %s\n", n["synthetic-short"], pct(r["synthetic-short"], n["synthetic-short"]), pct(l["synthetic-short"], n["synthetic-short"])
-      printf "%s, archives of 8 entries of several voices: %d archives, right option %s\n", name, n["group"], pct(r["group"], n["group"])
-      printf "%s, per package, single entries of at least 1 s (word: share said, right when said)\n", name
-      printf "  %-11s %6s %7s %7s | %-15s | %-15s | %-15s\n", "package", "n", "option", "layout", "high", "medium", "low"
-      np = 0
-      for (p in packages) list[++np] = p
-      for (i = 1; i <= np; i++) for (j = i + 1; j <= np; j++) if (list[j] < list[i]) { t = list[i]; list[i] = list[j]; list[j] = t }
-      list[++np] = "recorded"; list[++np] = "all"
-      for (i = 1; i <= np; i++) {
-        p = list[i]
-        line = sprintf("  %-11s %6d %7s %7s", p, pn[p], pct(pr[p], pn[p]), p == "all" || p == "recorded" ? "" : pct(pl[p], pn[p]))
-        split("high medium low", words, " ")
-        for (k = 1; k <= 3; k++) line = line sprintf(" | %s %s", pct(said[p, words[k]], pn[p]), pct(right[p, words[k]], said[p, words[k]]))
-        print line
-      }
-      printf "%s, archives of 8 entries per package: archives, right option (word: share said, right when said)\n", name
-      for (i = 1; i <= np; i++) {
-        p = list[i]; if (gn[p] == 0) continue
-        line = sprintf("  %-11s %6d %7s", p, gn[p], pct(gr[p], gn[p]))
-        for (k = 1; k <= 3; k++) line = line sprintf(" | %s %s", pct(gsaid[p, words[k]], gn[p]), pct(gright[p, words[k]], gsaid[p, words[k]]))
-        print line
-      }
-    }' "$work/manifest.tsv" -
-}
-report rules
-report models
-echo
-echo "built-in models fitted on every package: $work/models/all.inc"
+cut -f2 "$work/manifest.tsv" | LC_ALL=C sort -u | score_all "$work/inputs.tsv" --inputs
+/usr/bin/python3 bench/rate_model.py ${by_package:+--by-package} "$work/inputs.tsv" "$work/manifest.tsv" "$work/models"

@@ -27,6 +27,8 @@ constexpr double voiced_strength = 0.5;
 // Voice pitch searched from 60 to 500 Hz at either rate of the pair.
 constexpr double lowest_pitch = 60;
 constexpr double highest_pitch = 500;
+// The finer spectrum's lowest band starts near this, at the lower rate.
+constexpr double lowest_band_hz = 70;
 
 struct Window {
   std::size_t start = 0;
@@ -154,6 +156,21 @@ RateFeatures rate_features(std::span<const std::byte> samples, Layout layout, do
     for (std::size_t k = std::max<std::size_t>(n >> (j + 2), 1); k < (n >> (j + 1)); ++k) band += spectrum[k];
     f.octave_db[j] = 10 * std::log10(std::max(band / all, 1e-9));
   }
+  // The finer long-term spectrum, down to about 70 Hz at the lower rate.
+  const auto fine_bands =
+      std::min(third_octave_bands,
+               static_cast<std::size_t>(std::floor(3 * std::log2(lower_rate / 2 / lowest_band_hz))));
+  std::array<double, third_octave_bands> fine{};
+  double fine_all = 0;
+  // Band j takes the bins k with n/2 * 2^-((j+1)/3) < k <= n/2 * 2^-(j/3).
+  std::size_t k = n / 2;
+  for (std::size_t j = 0; j < fine_bands; ++j) {
+    const double lowest = static_cast<double>(n) / 2 * std::exp2(-static_cast<double>(j + 1) / 3);
+    for (; k >= 1 && static_cast<double>(k) > lowest; --k) fine[j] += spectrum[k];
+    fine_all += fine[j];
+  }
+  for (std::size_t j = 0; j < fine_bands; ++j)
+    f.third_octave_db[j] = 10 * std::log10(std::max(fine[j] / std::max(fine_all, 1e-30), 1e-9));
   f.voiced_share = voiced_energy / total_energy;
   if (!periods.empty()) f.pitch = 1 / median_period(std::move(periods));
   return f;

@@ -14,12 +14,18 @@
 namespace velmext::analysis {
 
 inline constexpr std::size_t octave_bands = 8;
+// Third-octave bands from half the lower rate down to about 70 Hz there: 18
+// at 11025 Hz, 15 at 5500 Hz (the rest stay empty).
+inline constexpr std::size_t third_octave_bands = 18;
 
 struct RateFeatures {
   // Band j holds 2^-(j+2) to 2^-(j+1) cycles per sample: its share of the
   // analysed energy, in dB.
   std::array<double, octave_bands> octave_db{};
   bool has_spectrum = false;
+  // Band j holds 2^-(j/3+1) down to 2^-((j+1)/3+1) cycles per sample: its
+  // share of the energy of the bands above 70 Hz at the lower rate, in dB.
+  std::array<double, third_octave_bands> third_octave_db{};
   double pitch = 0;                   // voice pitch in cycles per sample; 0 if no window is voiced
   double voiced_share = 0;            // share of the analysed energy in voiced windows
   std::array<double, 2> syllables{};  // per second at the lower and the upper rate; 0 if not counted

@@ -2,12 +2,49 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 
 namespace velmext::analysis {
 
 namespace {
 
 double clamped(double v, double limit) { return std::clamp(v, -limit, limit); }
+
+// The built-in trees, fitted by bench/rate_model.py on every voice of the
+// development corpus (bench/voice_accuracy.sh reports how trees fitted
+// without a voice fare on it). Each table lists the bias, then per tree its
+// nodes as (input, value, below, above) with child indices within the tree.
+struct TreeTable {
+  double bias;
+  const double* rows;  // 4 numbers a node
+  std::size_t node_count;
+  const std::uint32_t* tree_sizes;
+  std::size_t tree_count;
+};
+
+#include "analysis/rate_trees.inc"
+
+RateModel model_of(const TreeTable& t) {
+  RateModel m;
+  m.bias = t.bias;
+  m.nodes.reserve(t.node_count);
+  std::uint32_t start = 0;
+  for (std::size_t tree = 0; tree < t.tree_count; ++tree) {
+    m.roots.push_back(start);
+    for (std::uint32_t k = 0; k < t.tree_sizes[tree]; ++k) {
+      const double* r = t.rows + 4 * (start + k);
+      RateTreeNode node;
+      node.input = static_cast<std::int16_t>(r[0]);
+      node.value = r[1];
+      node.below = start + static_cast<std::uint32_t>(r[2]);
+      node.above = start + static_cast<std::uint32_t>(r[3]);
+      m.nodes.push_back(node);
+    }
+    start += t.tree_sizes[tree];
+  }
+  return m;
+}
 
 }  // namespace
 
@@ -29,20 +66,26 @@ RateInputs rate_model_inputs(const RateFeatures& f, double lower_rate, double ru
   in[i++] = f.change.measured ? 1 : 0;
   in[i++] = clamped(rule_log_odds, 20) / 10;
   in[i++] = clamped(speech_fit, 60) / 20;
+  // The long-term spectrum in third octaves, in tens of dB: where the voice's
+  // formants and its fricatives' energy lie.
+  for (std::size_t j = 0; j < third_octave_bands; ++j)
+    in[i++] = f.has_spectrum ? f.third_octave_db[j] / 10 : 0;
   return in;
 }
 
 double upper_rate_log_odds(const RateModel& model, const RateInputs& inputs) {
   double z = model.bias;
-  for (std::size_t i = 0; i < rate_inputs; ++i) z += model.weight[i] * inputs[i];
+  for (const std::uint32_t root : model.roots) {
+    std::uint32_t at = root;
+    while (model.nodes[at].input >= 0) {
+      const RateTreeNode& n = model.nodes[at];
+      at = inputs[static_cast<std::size_t>(n.input)] <= n.value ? n.below : n.above;
+    }
+    z += model.nodes[at].value;
+  }
   return std::isfinite(z) ? std::clamp(z, -30.0, 30.0) : 0.0;
 }
 
-// Fitted by bench/rate_model.py on every package of the development corpus
-// (bench/voice_accuracy.sh reports how models fitted without a package fare
-// on it). The inputs of the long-term spectrum and the rules' speech fit have
-// no weight: across packages of recorded voices they misled as often as they
-// helped.
 double speech_likeness(double speech_fit) {
   // Half at -24: speech scores 0 to about -20, other sounds from about -12
   // down to -500 (most below -40).
@@ -50,17 +93,14 @@ double speech_likeness(double speech_fit) {
 }
 
 const RateModels& built_in_rate_models() {
-  static const RateModels models{
-      {{
-          RateModel{{{0, 0, 0, 0, 0, 0, 0, 0, -0.995533551, 1.53960502, -0.988098234, 1.36301872, 0.603055961,
-                      -0.909077025, -1.69513755, -1.6972274, 3.2658756, 1.52784553, 0}},
-                    0.341810192},
-          RateModel{{{0, 0, 0, 0, 0, 0, 0, 0, -1.5643932, 2.36957041, -1.17653443, 2.24386507, -0.651374854,
-                      -2.12893182, -2.20529587, -1.33370699, 6.64282574, 1.9633679, 0}},
-                    -0.179031669},
-      }},
-      59.563987,
-      1.5};
+  static const RateModels models = [] {
+    RateModels m;
+    m.pair[0] = model_of(eleven_twentytwo_trees);
+    m.pair[1] = model_of(five_eleven_trees);
+    m.high_margin = built_in_high_margin;
+    m.medium_margin = built_in_medium_margin;
+    return m;
+  }();
   return models;
 }
 

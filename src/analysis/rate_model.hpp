@@ -1,18 +1,20 @@
-// Which rate of a layout's pair the samples run at: a logistic model over the
-// rate features, one per kind of pair. Its inputs are measured in samples
-// (cycles per sample, steps of the lower rate), so that the model weighs how
-// the sound would sound at the lower rate against twice as fast.
+// Which rate of a layout's pair the samples run at: boosted decision trees
+// over the rate features, one ensemble per kind of pair. Their inputs are
+// measured in samples (cycles per sample, steps of the lower rate), so that
+// the trees weigh how the sound would sound at the lower rate against twice
+// as fast.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "analysis/rate_features.hpp"
 
 namespace velmext::analysis {
 
-inline constexpr std::size_t rate_inputs = 19;
+inline constexpr std::size_t rate_inputs = 19 + third_octave_bands;
 using RateInputs = std::array<double, rate_inputs>;
 
 // The model's inputs from the features, with `lower_rate` as measured at and
@@ -21,9 +23,18 @@ using RateInputs = std::array<double, rate_inputs>;
 RateInputs rate_model_inputs(const RateFeatures& features, double lower_rate, double rule_log_odds,
                              double speech_fit);
 
+// One node of a tree: a split sends inputs at or below `value` to `below`
+// and the others to `above`; a leaf (input < 0) adds `value` to the log-odds.
+struct RateTreeNode {
+  std::int16_t input = -1;
+  double value = 0;
+  std::uint32_t below = 0, above = 0;  // indices into the model's nodes
+};
+
 struct RateModel {
-  std::array<double, rate_inputs> weight{};
-  double bias = 0;
+  double bias = 0;                   // log-odds before any tree
+  std::vector<RateTreeNode> nodes;   // every tree's nodes
+  std::vector<std::uint32_t> roots;  // where each tree starts in `nodes`
 };
 
 // The pair 11025 / 22050 Hz, and the pairs 5500 / 11025 Hz.
@@ -40,7 +51,7 @@ struct RateModels {
 // The models as tuned on the development corpus.
 const RateModels& built_in_rate_models();
 
-// Natural-log odds of the upper rate over the lower one.
+// Natural-log odds of the upper rate over the lower one, within -30 to 30.
 double upper_rate_log_odds(const RateModel& model, const RateInputs& inputs);
 
 // How far the rate evidence counts, from 0 to 1, by how speech-like the sound
