@@ -63,6 +63,9 @@ def load(inputs_path, manifest_path):
                              seconds=float(m[5]), kind=m[8], length=int(c[2]), evidence=c[3] != "0",
                              layout_w=np.array([float(v) for v in c[6:10]]),
                              x=np.array([float(v) for v in c[10:10 + 3 * N_INPUTS]]).reshape(3, N_INPUTS)))
+    # In a fixed order, whatever order the parallel runs printed in: sums in
+    # another order differ in their last bits, and so would the trees.
+    rows.sort(key=lambda r: (r["archive"], r["entry"]))
     return rows
 
 
@@ -209,15 +212,14 @@ def suggestion(s, lengths, evidence, high, medium=MEDIUM_MARGIN):
     """suggest_format for one archive: (best option, margin, word)."""
     if not evidence.any():
         return 0, 0.0, "low"
-    w = lengths * evidence
-    share = (s * w[:, None]).sum(0) / w.sum()
+    share = s[evidence].mean(0)
     order = np.argsort(-share, kind="stable")
     best = order[0] + 1
     mine = own_best(s) * evidence
-    decided = lengths[mine > 0].sum()
-    agreement = lengths[mine == best].sum() / decided if decided > 0 else 0
+    decided = (mine > 0).sum()
+    agreement = (mine == best).sum() / decided if decided > 0 else 0
     margin = share[order[0]] / share[order[1]] if share[order[1]] > 0 else math.inf
-    if w.sum() < 4096:
+    if lengths[evidence].sum() < 4096:
         word = "low"
     elif margin >= high and agreement >= 0.9:
         word = "high"

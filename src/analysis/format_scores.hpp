@@ -22,7 +22,8 @@ struct FormatScores {
   // share[code.index()] for option codes 1 to 7: how well the entry fits that
   // format, from 0 to 1, adding up to 1. Uniform (1/7 each) without evidence.
   std::array<double, 7> share{};
-  // The entry's length in bytes: its weight when entries are combined. A
+  // The entry's length in bytes: an archive needs 4096 bytes of entries with
+  // evidence for more than a low confidence. A
   // caller that scores only the start of a long entry (its first MiB holds
   // 47 s or more at any of the seven formats' byte rates, plenty to judge by)
   // sets this to the whole entry's length afterwards.

@@ -23,16 +23,19 @@ Suggestion suggest_format(std::span<const FormatScores> entries, const RateModel
   const double high_margin = tuning.high_margin, medium_margin = tuning.medium_margin;
   Suggestion s;
   s.entry_best.reserve(entries.size());
-  double weight = 0;
+  // Each entry with evidence counts once, however long: the analysis reads
+  // a few windows of each, so a long entry tells no more than a short one,
+  // and a voice that misleads should not win by the length of its lines.
+  double counted = 0, bytes = 0;
   for (const FormatScores& e : entries) {
     s.entry_best.push_back(best_fit(e));
     if (!e.evidence) continue;
-    const auto w = static_cast<double>(e.length);
-    for (std::size_t i = 0; i < s.share.size(); ++i) s.share[i] += w * e.share[i];
-    weight += w;
+    for (std::size_t i = 0; i < s.share.size(); ++i) s.share[i] += e.share[i];
+    counted += 1;
+    bytes += static_cast<double>(e.length);
   }
-  if (weight <= 0) return s;
-  for (double& v : s.share) v /= weight;
+  if (counted <= 0) return s;
+  for (double& v : s.share) v /= counted;
 
   std::array<std::size_t, 7> order{0, 1, 2, 3, 4, 5, 6};
   std::stable_sort(order.begin(), order.end(),
@@ -41,14 +44,14 @@ Suggestion suggest_format(std::span<const FormatScores> entries, const RateModel
   s.runner_up = code_at(order[1]);
 
   double agreeing = 0, decided = 0;
-  for (std::size_t k = 0; k < entries.size(); ++k) {
-    if (!s.entry_best[k]) continue;
-    decided += static_cast<double>(entries[k].length);
-    if (s.entry_best[k] == s.best) agreeing += static_cast<double>(entries[k].length);
+  for (const auto& own : s.entry_best) {
+    if (!own) continue;
+    decided += 1;
+    if (own == s.best) agreeing += 1;
   }
   const double agreement = decided > 0 ? agreeing / decided : 0;
   const double margin = s.share[order[1]] > 0 ? s.share[order[0]] / s.share[order[1]] : high_margin;
-  if (weight < least_bytes) {
+  if (bytes < least_bytes) {
     s.confidence = Confidence::low;
   } else if (margin >= high_margin && agreement >= high_agreement) {
     s.confidence = Confidence::high;

@@ -20,7 +20,8 @@ struct Suggestion {
   std::optional<OptionCode> best;
   std::optional<OptionCode> runner_up;
   Confidence confidence = Confidence::low;
-  // The entries' shares averaged with their lengths as weights, by code index.
+  // The shares of the entries with evidence averaged, each entry counting
+  // once, by code index.
   std::array<double, 7> share{};
   // Each entry's own best fit (best_fit), in the order given; the entries
   // worth listing are those whose value is set and differs from `best`.
@@ -28,8 +29,8 @@ struct Suggestion {
 };
 
 // high:   the best format has at least high_margin times the share of the
-//         runner-up (built_in_rate_models) and the entries whose own best fit
-//         it is hold at least 90% of the bytes of the entries that have one;
+//         runner-up (built_in_rate_models) and it is the own best fit of at
+//         least 90% of the entries that have one;
 // medium: at least medium_margin times and 60%;
 // low:    anything less, no entry with a best fit of its own, or under 4096
 //         bytes of entries with evidence in all.

@@ -58,7 +58,7 @@ RateModels margins_of_the_cases() {
   return tuning;
 }
 
-TEST_P(SuggestFormat, CombinesEntriesByLength) {
+TEST_P(SuggestFormat, CombinesEntries) {
   const SuggestCase& c = GetParam();
   const Suggestion s = suggest_format(c.entries, margins_of_the_cases());
   EXPECT_EQ(s.best ? s.best->digit() : '-', c.best);
@@ -85,20 +85,33 @@ INSTANTIATE_TEST_SUITE_P(
                     '3',
                     Confidence::high,
                     "-6"},
-        // One long entry outweighs several short ones.
-        SuggestCase{"WeightedByLength",
+        // Each entry counts once: one long entry does not outweigh three short ones.
+        SuggestCase{"EachEntryCountsOnce",
                     {entry('1', 100000, 0.9, '4'), entry('4', 10000, 0.9, '1'), entry('4', 10000, 0.9, '1'),
                      entry('4', 10000, 0.9, '1')},
-                    '1',
                     '4',
+                    '1',
                     Confidence::medium,
                     "1444"},
+        // One entry in ten may differ and the archive still be "high".
         SuggestCase{"MinorityListed",
-                    {entry('2', 40000, 0.95, '5'), entry('5', 2000, 0.7, '2'), entry('2', 40000, 0.95, '5')},
+                    {entry('2', 40000, 0.95, '5'), entry('5', 2000, 0.7, '2'), entry('2', 40000, 0.95, '5'),
+                     entry('2', 40000, 0.95, '5'), entry('2', 40000, 0.95, '5'), entry('2', 40000, 0.95, '5'),
+                     entry('2', 40000, 0.95, '5'), entry('2', 40000, 0.95, '5'), entry('2', 40000, 0.95, '5'),
+                     entry('2', 40000, 0.95, '5')},
                     '2',
                     '5',
                     Confidence::high,
-                    "252"},
+                    "2522222222"},
+        SuggestCase{"TwoInTenDifferingIsMedium",
+                    {entry('2', 40000, 0.95, '5'), entry('5', 2000, 0.7, '2'), entry('5', 2000, 0.7, '2'),
+                     entry('2', 40000, 0.95, '5'), entry('2', 40000, 0.95, '5'), entry('2', 40000, 0.95, '5'),
+                     entry('2', 40000, 0.95, '5'), entry('2', 40000, 0.95, '5'), entry('2', 40000, 0.95, '5'),
+                     entry('2', 40000, 0.95, '5')},
+                    '2',
+                    '5',
+                    Confidence::medium,
+                    "2552222222"},
         // Entries that fit two formats about alike have no best fit of their own.
         SuggestCase{"EvenSplitIsLow",
                     {entry('3', 20000, 0.6, '6'), entry('6', 20000, 0.6, '3')},
@@ -115,11 +128,12 @@ INSTANTIATE_TEST_SUITE_P(
         SuggestCase{"TooFewBytesIsLow", {entry('7', 3000, 0.99)}, '7', '1', Confidence::low, "7"}),
     velmext::testing::CaseName{});
 
-TEST(SuggestFormatShares, AreTheLengthWeightedMeanOfTheEntries) {
-  const std::vector<FormatScores> entries{entry('4', 3000, 1.0, '1'), entry('1', 1000, 1.0, '4')};
+TEST(SuggestFormatShares, AreTheMeanOfTheEntriesWithEvidence) {
+  const std::vector<FormatScores> entries{entry('4', 3000, 1.0, '1'), entry('1', 1000, 1.0, '4'),
+                                          entry('4', 500, 1.0, '1'), entry('0', 9000)};
   const Suggestion s = suggest_format(entries);
-  EXPECT_DOUBLE_EQ(s.share[code('4').index()], 0.75);
-  EXPECT_DOUBLE_EQ(s.share[code('1').index()], 0.25);
+  EXPECT_DOUBLE_EQ(s.share[code('4').index()], 2.0 / 3);
+  EXPECT_DOUBLE_EQ(s.share[code('1').index()], 1.0 / 3);
 }
 
 // A lone entry is said "high" from the built-in margin on and "medium" just
