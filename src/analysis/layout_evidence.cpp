@@ -15,19 +15,61 @@ namespace {
 constexpr std::size_t block_bytes = 4096;
 constexpr std::size_t max_blocks = 16;
 
+// Whether even and odd sample positions behave alike, judged piece by piece.
+// In a mono reading of mono sound they are the same signal one sample apart,
+// so over any stretch the even positions' power, and their squared steps to
+// the samples 1 to 4 places on, exceed the odd positions' as often as not and
+// by as much. A stereo frame's two channels differ in level, in delay or in
+// sound, and the difference keeps its sign from one stretch to the next. Per
+// contrast, the sum of the stretches' differences over the root of the sum of
+// their squares is the measure: a sum of terms of either sign alike exceeds t
+// times that root with a chance under exp(-t^2 / 2) (a sign-flip bound), so it
+// needs no scale of its own and holds at any level, brightness or clipping.
+constexpr std::size_t contrast_lags = 5;     // power, then steps of 1 to 4 samples
+constexpr std::size_t stretch_samples = 64;  // even: both positions alike in number
+
+struct ParityContrasts {
+  std::array<double, contrast_lags> sum{}, square{};
+
+  void add(std::span<const std::int32_t> y) {
+    for (std::size_t start = 0; start + stretch_samples + contrast_lags - 1 <= y.size();
+         start += stretch_samples) {
+      for (std::size_t lag = 0; lag < contrast_lags; ++lag) {
+        double difference = 0;
+        for (std::size_t i = start; i < start + stretch_samples; i += 2) {
+          const double even = lag == 0 ? y[i] : y[i + lag] - y[i];
+          const double odd = lag == 0 ? y[i + 1] : y[i + 1 + lag] - y[i + 1];
+          difference += even * even - odd * odd;
+        }
+        sum[lag] += difference;
+        square[lag] += difference * difference;
+      }
+    }
+  }
+
+  double strongest() const {
+    double t = 0;
+    for (std::size_t lag = 0; lag < contrast_lags; ++lag)
+      if (square[lag] > 0) t = std::max(t, std::abs(sum[lag]) / std::sqrt(square[lag]));
+    return t;
+  }
+};
+
 // Sums over a sample sequence, kept apart for even and odd sample positions,
 // since a stereo reading pairs them into frames.
 struct Moments {
-  std::array<std::int64_t, 2> count{}, sum{}, square{}, step{}, step_count{}, skip{}, skip_count{};
+  std::array<std::int64_t, 2> count{}, sum{}, square{}, step{}, step_count{}, skip{}, skip_count{}, far{},
+      far_count{};
   std::int64_t magnitude = 0;
+  ParityContrasts contrasts;
 
   // Acc is wide enough for one block's sums: int32 for bytes, int64 for words.
   template <class Acc>
   void add(std::span<const std::int32_t> y) {
     const std::size_t n = y.size();
     for (std::size_t p = 0; p < 2; ++p) {
-      Acc s = 0, q = 0, m = 0, d1 = 0, d2 = 0;
-      std::int64_t c = 0, n1 = 0, n2 = 0;
+      Acc s = 0, q = 0, m = 0, d1 = 0, d2 = 0, d3 = 0;
+      std::int64_t c = 0, n1 = 0, n2 = 0, n3 = 0;
       for (std::size_t i = p; i < n; i += 2) {
         const Acc v = y[i];
         ++c;
@@ -45,6 +87,11 @@ struct Moments {
         d2 += d * d;
         ++n2;
       }
+      for (std::size_t i = p; i + 3 < n; i += 2) {
+        const Acc d = y[i + 3] - y[i];
+        d3 += d * d;
+        ++n3;
+      }
       count[p] += c;
       sum[p] += s;
       square[p] += q;
@@ -53,7 +100,10 @@ struct Moments {
       step_count[p] += n1;
       skip[p] += d2;
       skip_count[p] += n2;
+      far[p] += d3;
+      far_count[p] += n3;
     }
+    contrasts.add(y);
   }
 };
 
@@ -90,6 +140,10 @@ WidthStatistics summarise(const Moments& m, double full_scale) {
   const double same0 = correlation(var[0], var[0], 0, ratio(m.skip[0], m.skip_count[0]));
   const double same1 = correlation(var[1], var[1], 0, ratio(m.skip[1], m.skip_count[1]));
   s.same_channel = (same0 + same1) / 2;
+  const double far0 = correlation(var[0], var[1], mean[0] - mean[1], ratio(m.far[0], m.far_count[0]));
+  const double far1 = correlation(var[1], var[0], mean[0] - mean[1], ratio(m.far[1], m.far_count[1]));
+  s.far_across = (far0 + far1) / 2;
+  s.parity_contrast = m.contrasts.strongest();
   // One position silent and the other not: as unequal as powers get.
   s.power_ratio = var[0] > 0 && var[1] > 0 ? std::abs(std::log(var[0] / var[1])) : 10.0;
   return s;
@@ -118,20 +172,28 @@ double eight_bit_log_odds(const WidthStatistics& eight, const WidthStatistics& s
 
 // Channel count, at one width. In a mono reading, samples 2m, 2m+1 and
 // 2m+1, 2m+2 are the same kind of neighbours; the two channels of a stereo
-// frame are not. Stereo shows in one of three ways:
+// frame are not. Stereo shows in one of four ways:
 //  - the two positions of a frame are far more (or less) alike than the two
 //    positions across frames: a centred or panned source, a short delay
 //    (asymmetry in Fisher z, against 0.35, which mono reaches only by chance);
 //  - the even and odd positions differ in power: a pan (|ln ratio| against
 //    0.45);
-//  - a sample is more like the one two places back than its neighbours: two
-//    different sources, a long delay. For mono sound this needs most energy
-//    above a third of the rate, which speech never has; the margin of 0.1
-//    against the neighbours allows for noise-like sound, which has none.
-// The strongest of the three, as a multiple of its threshold, decides; one
+//  - the even and odd positions differ steadily, stretch after stretch, in
+//    power or in their steps (the parity contrast, against 4: a chance under
+//    1 in 3000 for mono): a small difference in level or a delay, which the
+//    two above see only when it is large;
+//  - a sample is more like the one two places back than like any sample of
+//    the other position, one or three places off: two different sources, a
+//    long delay, which leave the channels unrelated at every offset. Mono
+//    sound with much energy high up (a bright, hissing or noise-shaped
+//    recording) can be more like its sample two places back than its
+//    neighbours, but stays like the one three places back as well; the
+//    margin of 0.1 allows for noise-like sound, which is alike at none.
+// The strongest of the four, as a multiple of its threshold, decides; one
 // threshold's worth past it is worth `channel_gain`.
 constexpr double asymmetry_threshold = 0.35;
 constexpr double power_threshold = 0.45;
+constexpr double contrast_threshold = 4;
 constexpr double skip_margin = 0.1, skip_scale = 0.15;
 constexpr double channel_gain = 8;
 
@@ -143,11 +205,18 @@ double fisher_z(double c) {
 double stereo_log_odds(const WidthStatistics& w) {
   if (!w.varies) return 0;
   const double asymmetry = std::abs(fisher_z(w.within_frame) - fisher_z(w.across_frames));
-  const double skip = fisher_z(w.same_channel) - fisher_z(std::max(w.within_frame, w.across_frames));
-  const double strongest = std::max(
-      {asymmetry / asymmetry_threshold, w.power_ratio / power_threshold, (skip + skip_margin) / skip_scale});
+  const double other_position =
+      std::max({std::abs(w.within_frame), std::abs(w.across_frames), std::abs(w.far_across)});
+  const double skip = fisher_z(w.same_channel) - fisher_z(other_position);
+  const double strongest =
+      std::max({asymmetry / asymmetry_threshold, w.power_ratio / power_threshold,
+                w.parity_contrast / contrast_threshold, (skip + skip_margin) / skip_scale});
   return channel_gain * (strongest - 1);
 }
+
+// ln(1 + e^x) without overflow: the log-weight that a two-way choice with
+// log-odds x against it leaves.
+double softplus(double x) { return std::max(x, 0.0) + std::log1p(std::exp(-std::abs(x))); }
 
 // Evidence from a few dozen bytes is mostly chance; it counts in full from
 // this many bytes on and proportionally less below.
@@ -184,12 +253,14 @@ LayoutEvidence layout_evidence(std::span<const std::byte> samples) {
   const double eight_bit = bounded(eight_bit_log_odds(e.width[0], e.width[1]));
   const std::array<double, 2> stereo{bounded(stereo_log_odds(e.width[0])),
                                      bounded(stereo_log_odds(e.width[1]))};
-  // Half the width's and half the channels' log-odds each way, so that two
-  // layouts differing in one of them differ by its full log-odds.
-  e.log_weight[index_of(Layout::eight_mono)] = (eight_bit - stereo[0]) / 2;
-  e.log_weight[index_of(Layout::eight_stereo)] = (eight_bit + stereo[0]) / 2;
-  e.log_weight[index_of(Layout::sixteen_mono)] = (-eight_bit - stereo[1]) / 2;
-  e.log_weight[index_of(Layout::sixteen_stereo)] = (-eight_bit + stereo[1]) / 2;
+  // The width's log-odds split between the widths, and at each width the
+  // channel count's log-odds made a choice of its own: how stereo-like a
+  // reading is says nothing for or against its width (16-bit sound read as
+  // bytes looks as stereo as anything, its high and low bytes alternating).
+  e.log_weight[index_of(Layout::eight_mono)] = eight_bit / 2 - softplus(stereo[0]);
+  e.log_weight[index_of(Layout::eight_stereo)] = eight_bit / 2 - softplus(-stereo[0]);
+  e.log_weight[index_of(Layout::sixteen_mono)] = -eight_bit / 2 - softplus(stereo[1]);
+  e.log_weight[index_of(Layout::sixteen_stereo)] = -eight_bit / 2 - softplus(-stereo[1]);
   const double best = *std::max_element(e.log_weight.begin(), e.log_weight.end());
   for (double& w : e.log_weight) w -= best;
   return e;
