@@ -25,85 +25,76 @@ constexpr std::size_t max_blocks = 16;
 // their squares is the measure: a sum of terms of either sign alike exceeds t
 // times that root with a chance under exp(-t^2 / 2) (a sign-flip bound), so it
 // needs no scale of its own and holds at any level, brightness or clipping.
-constexpr std::size_t contrast_lags = 5;     // power, then steps of 1 to 4 samples
-constexpr std::size_t stretch_samples = 64;  // even: both positions alike in number
-
-struct ParityContrasts {
-  std::array<double, contrast_lags> sum{}, square{};
-
-  void add(std::span<const std::int32_t> y) {
-    for (std::size_t start = 0; start + stretch_samples + contrast_lags - 1 <= y.size();
-         start += stretch_samples) {
-      for (std::size_t lag = 0; lag < contrast_lags; ++lag) {
-        double difference = 0;
-        for (std::size_t i = start; i < start + stretch_samples; i += 2) {
-          const double even = lag == 0 ? y[i] : y[i + lag] - y[i];
-          const double odd = lag == 0 ? y[i + 1] : y[i + 1 + lag] - y[i + 1];
-          difference += even * even - odd * odd;
-        }
-        sum[lag] += difference;
-        square[lag] += difference * difference;
-      }
-    }
-  }
-
-  double strongest() const {
-    double t = 0;
-    for (std::size_t lag = 0; lag < contrast_lags; ++lag)
-      if (square[lag] > 0) t = std::max(t, std::abs(sum[lag]) / std::sqrt(square[lag]));
-    return t;
-  }
-};
+constexpr std::size_t contrast_lags = 5;  // power, then steps of 1 to 4 samples
+// Stretches far shorter than a syllable, so that even a second of sound has
+// a hundred and more of them; even, so both positions are alike in number.
+constexpr std::size_t stretch_samples = 64;
 
 // Sums over a sample sequence, kept apart for even and odd sample positions,
-// since a stereo reading pairs them into frames.
+// since a stereo reading pairs them into frames: the samples, their squares
+// (lag 0) and the squared steps to the samples 1 to 4 places on, with the
+// stretch-by-stretch differences between the positions.
 struct Moments {
-  std::array<std::int64_t, 2> count{}, sum{}, square{}, step{}, step_count{}, skip{}, skip_count{}, far{},
-      far_count{};
+  std::array<std::int64_t, 2> count{}, sum{};
+  std::array<std::array<std::int64_t, 2>, contrast_lags> square{}, square_count{};
   std::int64_t magnitude = 0;
-  ParityContrasts contrasts;
+  std::array<double, contrast_lags> contrast_sum{}, contrast_square{};
 
-  // Acc is wide enough for one block's sums: int32 for bytes, int64 for words.
+  // Acc holds one stretch's sums: int32 for bytes, int64 for words.
   template <class Acc>
   void add(std::span<const std::int32_t> y) {
     const std::size_t n = y.size();
-    for (std::size_t p = 0; p < 2; ++p) {
-      Acc s = 0, q = 0, m = 0, d1 = 0, d2 = 0, d3 = 0;
-      std::int64_t c = 0, n1 = 0, n2 = 0, n3 = 0;
-      for (std::size_t i = p; i < n; i += 2) {
-        const Acc v = y[i];
-        ++c;
-        s += v;
-        q += v * v;
-        m += v < 0 ? -v : v;
-      }
-      for (std::size_t i = p; i + 1 < n; i += 2) {
-        const Acc d = y[i + 1] - y[i];
-        d1 += d * d;
-        ++n1;
-      }
-      for (std::size_t i = p; i + 2 < n; i += 2) {
-        const Acc d = y[i + 2] - y[i];
-        d2 += d * d;
-        ++n2;
-      }
-      for (std::size_t i = p; i + 3 < n; i += 2) {
-        const Acc d = y[i + 3] - y[i];
-        d3 += d * d;
-        ++n3;
-      }
-      count[p] += c;
-      sum[p] += s;
-      square[p] += q;
-      magnitude += m;
-      step[p] += d1;
-      step_count[p] += n1;
-      skip[p] += d2;
-      skip_count[p] += n2;
-      far[p] += d3;
-      far_count[p] += n3;
+    for (std::size_t i = 0; i < n; ++i) {
+      sum[i % 2] += y[i];
+      magnitude += y[i] < 0 ? -y[i] : y[i];
     }
-    contrasts.add(y);
+    count[0] += static_cast<std::int64_t>((n + 1) / 2);
+    count[1] += static_cast<std::int64_t>(n / 2);
+    const std::size_t stretches =
+        n >= stretch_samples + contrast_lags ? (n - contrast_lags) / stretch_samples : 0;
+    add_lag<0, Acc>(y, stretches);
+    add_lag<1, Acc>(y, stretches);
+    add_lag<2, Acc>(y, stretches);
+    add_lag<3, Acc>(y, stretches);
+    add_lag<4, Acc>(y, stretches);
+  }
+
+  // The squares (lag 0) or squared steps of one lag, stretch by stretch and
+  // then the rest; a constant lag lets the compiler unroll the stretches.
+  template <std::size_t lag, class Acc>
+  void add_lag(std::span<const std::int32_t> y, std::size_t stretches) {
+    static_assert(lag < contrast_lags);
+    const std::size_t n = y.size();
+    if (n <= lag) return;
+    const std::int32_t* z = y.data();
+    auto term = [z](std::size_t i) { return lag == 0 ? Acc{z[i]} : Acc{z[i + lag]} - z[i]; };
+    for (std::size_t k = 0; k < stretches; ++k) {
+      Acc even = 0, odd = 0;
+      for (std::size_t i = k * stretch_samples; i < (k + 1) * stretch_samples; i += 2) {
+        const Acc a = term(i), b = term(i + 1);
+        even += a * a;
+        odd += b * b;
+      }
+      square[lag][0] += even;
+      square[lag][1] += odd;
+      const auto difference = static_cast<double>(even - odd);
+      contrast_sum[lag] += difference;
+      contrast_square[lag] += difference * difference;
+    }
+    for (std::size_t i = stretches * stretch_samples; i + lag < n; ++i) {
+      const Acc d = term(i);
+      square[lag][i % 2] += d * d;
+    }
+    square_count[lag][0] += static_cast<std::int64_t>((n - lag + 1) / 2);
+    square_count[lag][1] += static_cast<std::int64_t>((n - lag) / 2);
+  }
+
+  double strongest_contrast() const {
+    double t = 0;
+    for (std::size_t lag = 0; lag < contrast_lags; ++lag)
+      if (contrast_square[lag] > 0)
+        t = std::max(t, std::abs(contrast_sum[lag]) / std::sqrt(contrast_square[lag]));
+    return t;
   }
 };
 
@@ -122,28 +113,35 @@ double correlation(double var_a, double var_b, double mean_gap, double mean_squa
 
 WidthStatistics summarise(const Moments& m, double full_scale) {
   WidthStatistics s;
+  // Mean squared step of `lag` from position p, or both positions.
+  auto steps = [&](std::size_t lag, std::size_t p) {
+    return ratio(m.square[lag][p], m.square_count[lag][p]);
+  };
+  auto both = [&](std::size_t lag) {
+    return ratio(m.square[lag][0] + m.square[lag][1], m.square_count[lag][0] + m.square_count[lag][1]);
+  };
   std::array<double, 2> mean{}, var{};
   for (std::size_t p = 0; p < 2; ++p) {
     mean[p] = ratio(m.sum[p], m.count[p]);
-    var[p] = std::max(0.0, ratio(m.square[p], m.count[p]) - mean[p] * mean[p]);
+    var[p] = std::max(0.0, steps(0, p) - mean[p] * mean[p]);
   }
   const std::int64_t total = m.count[0] + m.count[1];
   s.off_centre = total == 0 ? 0.0 : ratio(m.magnitude, total) / full_scale;
   const double all_var = (var[0] + var[1]) / 2 + (mean[0] - mean[1]) * (mean[0] - mean[1]) / 4;
-  s.varies = all_var > 0 && m.step_count[0] + m.step_count[1] > 0;
+  s.varies = all_var > 0 && m.square_count[1][0] + m.square_count[1][1] > 0;
   if (!s.varies) return s;
-  const double step = ratio(m.step[0] + m.step[1], m.step_count[0] + m.step_count[1]);
-  const double skip = ratio(m.skip[0] + m.skip[1], m.skip_count[0] + m.skip_count[1]);
+  const double step = both(1);
+  const double skip = both(2);
   s.roughness = std::min(step, skip > 0 ? skip : step) / all_var;
-  s.within_frame = correlation(var[0], var[1], mean[0] - mean[1], ratio(m.step[0], m.step_count[0]));
-  s.across_frames = correlation(var[1], var[0], mean[0] - mean[1], ratio(m.step[1], m.step_count[1]));
-  const double same0 = correlation(var[0], var[0], 0, ratio(m.skip[0], m.skip_count[0]));
-  const double same1 = correlation(var[1], var[1], 0, ratio(m.skip[1], m.skip_count[1]));
+  s.within_frame = correlation(var[0], var[1], mean[0] - mean[1], steps(1, 0));
+  s.across_frames = correlation(var[1], var[0], mean[0] - mean[1], steps(1, 1));
+  const double same0 = correlation(var[0], var[0], 0, steps(2, 0));
+  const double same1 = correlation(var[1], var[1], 0, steps(2, 1));
   s.same_channel = (same0 + same1) / 2;
-  const double far0 = correlation(var[0], var[1], mean[0] - mean[1], ratio(m.far[0], m.far_count[0]));
-  const double far1 = correlation(var[1], var[0], mean[0] - mean[1], ratio(m.far[1], m.far_count[1]));
+  const double far0 = correlation(var[0], var[1], mean[0] - mean[1], steps(3, 0));
+  const double far1 = correlation(var[1], var[0], mean[0] - mean[1], steps(3, 1));
   s.far_across = (far0 + far1) / 2;
-  s.parity_contrast = m.contrasts.strongest();
+  s.parity_contrast = m.strongest_contrast();
   // One position silent and the other not: as unequal as powers get.
   s.power_ratio = var[0] > 0 && var[1] > 0 ? std::abs(std::log(var[0] / var[1])) : 10.0;
   return s;
