@@ -32,8 +32,9 @@ namespace {
 void print_features(std::span<const std::byte> entry) {
   const LayoutEvidence e = layout_evidence(entry);
   for (const WidthStatistics& w : e.width)
-    std::printf("\tW rough=%.4f off=%.3f win=%.4f acr=%.4f same=%.4f pow=%.3f", w.roughness, w.off_centre,
-                w.within_frame, w.across_frames, w.same_channel, w.power_ratio);
+    std::printf("\tW rough=%.4f off=%.3f win=%.4f acr=%.4f same=%.4f far=%.4f pow=%.3f contrast=%.2f",
+                w.roughness, w.off_centre, w.within_frame, w.across_frames, w.same_channel, w.far_across,
+                w.power_ratio, w.parity_contrast);
   for (const Layout layout : {Layout::eight_mono, Layout::eight_stereo, Layout::sixteen_mono}) {
     const double rate = velmext::sample_formats[rows_of(layout).option_index[0]].sample_rate;
     const RateFeatures f = rate_features(entry, layout, rate);

@@ -15,45 +15,86 @@ namespace {
 constexpr std::size_t block_bytes = 4096;
 constexpr std::size_t max_blocks = 16;
 
-// Sums over a sample sequence, kept apart for even and odd sample positions,
-// since a stereo reading pairs them into frames.
-struct Moments {
-  std::array<std::int64_t, 2> count{}, sum{}, square{}, step{}, step_count{}, skip{}, skip_count{};
-  std::int64_t magnitude = 0;
+// Whether even and odd sample positions behave alike, judged piece by piece.
+// In a mono reading of mono sound they are the same signal one sample apart,
+// so over any stretch the even positions' power, and their squared steps to
+// the samples 1 to 4 places on, exceed the odd positions' as often as not and
+// by as much. A stereo frame's two channels differ in level, in delay or in
+// sound, and the difference keeps its sign from one stretch to the next. Per
+// contrast, the sum of the stretches' differences over the root of the sum of
+// their squares is the measure: a sum of terms of either sign alike exceeds t
+// times that root with a chance under exp(-t^2 / 2) (a sign-flip bound), so it
+// needs no scale of its own and holds at any level, brightness or clipping.
+constexpr std::size_t contrast_lags = 5;  // power, then steps of 1 to 4 samples
+// Stretches far shorter than a syllable, so that even a second of sound has
+// a hundred and more of them; even, so both positions are alike in number.
+constexpr std::size_t stretch_samples = 64;
 
-  // Acc is wide enough for one block's sums: int32 for bytes, int64 for words.
+// Sums over a sample sequence, kept apart for even and odd sample positions,
+// since a stereo reading pairs them into frames: the samples, their squares
+// (lag 0) and the squared steps to the samples 1 to 4 places on, with the
+// stretch-by-stretch differences between the positions.
+struct Moments {
+  std::array<std::int64_t, 2> count{}, sum{};
+  std::array<std::array<std::int64_t, 2>, contrast_lags> square{}, square_count{};
+  std::int64_t magnitude = 0;
+  std::array<double, contrast_lags> contrast_sum{}, contrast_square{};
+
+  // Acc holds one stretch's sums: int32 for bytes, int64 for words.
   template <class Acc>
   void add(std::span<const std::int32_t> y) {
     const std::size_t n = y.size();
-    for (std::size_t p = 0; p < 2; ++p) {
-      Acc s = 0, q = 0, m = 0, d1 = 0, d2 = 0;
-      std::int64_t c = 0, n1 = 0, n2 = 0;
-      for (std::size_t i = p; i < n; i += 2) {
-        const Acc v = y[i];
-        ++c;
-        s += v;
-        q += v * v;
-        m += v < 0 ? -v : v;
-      }
-      for (std::size_t i = p; i + 1 < n; i += 2) {
-        const Acc d = y[i + 1] - y[i];
-        d1 += d * d;
-        ++n1;
-      }
-      for (std::size_t i = p; i + 2 < n; i += 2) {
-        const Acc d = y[i + 2] - y[i];
-        d2 += d * d;
-        ++n2;
-      }
-      count[p] += c;
-      sum[p] += s;
-      square[p] += q;
-      magnitude += m;
-      step[p] += d1;
-      step_count[p] += n1;
-      skip[p] += d2;
-      skip_count[p] += n2;
+    for (std::size_t i = 0; i < n; ++i) {
+      sum[i % 2] += y[i];
+      magnitude += y[i] < 0 ? -y[i] : y[i];
     }
+    count[0] += static_cast<std::int64_t>((n + 1) / 2);
+    count[1] += static_cast<std::int64_t>(n / 2);
+    const std::size_t stretches =
+        n >= stretch_samples + contrast_lags ? (n - contrast_lags) / stretch_samples : 0;
+    add_lag<0, Acc>(y, stretches);
+    add_lag<1, Acc>(y, stretches);
+    add_lag<2, Acc>(y, stretches);
+    add_lag<3, Acc>(y, stretches);
+    add_lag<4, Acc>(y, stretches);
+  }
+
+  // The squares (lag 0) or squared steps of one lag, stretch by stretch and
+  // then the rest; a constant lag lets the compiler unroll the stretches.
+  template <std::size_t lag, class Acc>
+  void add_lag(std::span<const std::int32_t> y, std::size_t stretches) {
+    static_assert(lag < contrast_lags);
+    const std::size_t n = y.size();
+    if (n <= lag) return;
+    const std::int32_t* z = y.data();
+    auto term = [z](std::size_t i) { return lag == 0 ? Acc{z[i]} : Acc{z[i + lag]} - z[i]; };
+    for (std::size_t k = 0; k < stretches; ++k) {
+      Acc even = 0, odd = 0;
+      for (std::size_t i = k * stretch_samples; i < (k + 1) * stretch_samples; i += 2) {
+        const Acc a = term(i), b = term(i + 1);
+        even += a * a;
+        odd += b * b;
+      }
+      square[lag][0] += even;
+      square[lag][1] += odd;
+      const auto difference = static_cast<double>(even - odd);
+      contrast_sum[lag] += difference;
+      contrast_square[lag] += difference * difference;
+    }
+    for (std::size_t i = stretches * stretch_samples; i + lag < n; ++i) {
+      const Acc d = term(i);
+      square[lag][i % 2] += d * d;
+    }
+    square_count[lag][0] += static_cast<std::int64_t>((n - lag + 1) / 2);
+    square_count[lag][1] += static_cast<std::int64_t>((n - lag) / 2);
+  }
+
+  double strongest_contrast() const {
+    double t = 0;
+    for (std::size_t lag = 0; lag < contrast_lags; ++lag)
+      if (contrast_square[lag] > 0)
+        t = std::max(t, std::abs(contrast_sum[lag]) / std::sqrt(contrast_square[lag]));
+    return t;
   }
 };
 
@@ -72,24 +113,35 @@ double correlation(double var_a, double var_b, double mean_gap, double mean_squa
 
 WidthStatistics summarise(const Moments& m, double full_scale) {
   WidthStatistics s;
+  // Mean squared step of `lag` from position p, or both positions.
+  auto steps = [&](std::size_t lag, std::size_t p) {
+    return ratio(m.square[lag][p], m.square_count[lag][p]);
+  };
+  auto both = [&](std::size_t lag) {
+    return ratio(m.square[lag][0] + m.square[lag][1], m.square_count[lag][0] + m.square_count[lag][1]);
+  };
   std::array<double, 2> mean{}, var{};
   for (std::size_t p = 0; p < 2; ++p) {
     mean[p] = ratio(m.sum[p], m.count[p]);
-    var[p] = std::max(0.0, ratio(m.square[p], m.count[p]) - mean[p] * mean[p]);
+    var[p] = std::max(0.0, steps(0, p) - mean[p] * mean[p]);
   }
   const std::int64_t total = m.count[0] + m.count[1];
   s.off_centre = total == 0 ? 0.0 : ratio(m.magnitude, total) / full_scale;
   const double all_var = (var[0] + var[1]) / 2 + (mean[0] - mean[1]) * (mean[0] - mean[1]) / 4;
-  s.varies = all_var > 0 && m.step_count[0] + m.step_count[1] > 0;
+  s.varies = all_var > 0 && m.square_count[1][0] + m.square_count[1][1] > 0;
   if (!s.varies) return s;
-  const double step = ratio(m.step[0] + m.step[1], m.step_count[0] + m.step_count[1]);
-  const double skip = ratio(m.skip[0] + m.skip[1], m.skip_count[0] + m.skip_count[1]);
+  const double step = both(1);
+  const double skip = both(2);
   s.roughness = std::min(step, skip > 0 ? skip : step) / all_var;
-  s.within_frame = correlation(var[0], var[1], mean[0] - mean[1], ratio(m.step[0], m.step_count[0]));
-  s.across_frames = correlation(var[1], var[0], mean[0] - mean[1], ratio(m.step[1], m.step_count[1]));
-  const double same0 = correlation(var[0], var[0], 0, ratio(m.skip[0], m.skip_count[0]));
-  const double same1 = correlation(var[1], var[1], 0, ratio(m.skip[1], m.skip_count[1]));
+  s.within_frame = correlation(var[0], var[1], mean[0] - mean[1], steps(1, 0));
+  s.across_frames = correlation(var[1], var[0], mean[0] - mean[1], steps(1, 1));
+  const double same0 = correlation(var[0], var[0], 0, steps(2, 0));
+  const double same1 = correlation(var[1], var[1], 0, steps(2, 1));
   s.same_channel = (same0 + same1) / 2;
+  const double far0 = correlation(var[0], var[1], mean[0] - mean[1], steps(3, 0));
+  const double far1 = correlation(var[1], var[0], mean[0] - mean[1], steps(3, 1));
+  s.far_across = (far0 + far1) / 2;
+  s.parity_contrast = m.strongest_contrast();
   // One position silent and the other not: as unequal as powers get.
   s.power_ratio = var[0] > 0 && var[1] > 0 ? std::abs(std::log(var[0] / var[1])) : 10.0;
   return s;
@@ -118,20 +170,28 @@ double eight_bit_log_odds(const WidthStatistics& eight, const WidthStatistics& s
 
 // Channel count, at one width. In a mono reading, samples 2m, 2m+1 and
 // 2m+1, 2m+2 are the same kind of neighbours; the two channels of a stereo
-// frame are not. Stereo shows in one of three ways:
+// frame are not. Stereo shows in one of four ways:
 //  - the two positions of a frame are far more (or less) alike than the two
 //    positions across frames: a centred or panned source, a short delay
 //    (asymmetry in Fisher z, against 0.35, which mono reaches only by chance);
 //  - the even and odd positions differ in power: a pan (|ln ratio| against
 //    0.45);
-//  - a sample is more like the one two places back than its neighbours: two
-//    different sources, a long delay. For mono sound this needs most energy
-//    above a third of the rate, which speech never has; the margin of 0.1
-//    against the neighbours allows for noise-like sound, which has none.
-// The strongest of the three, as a multiple of its threshold, decides; one
+//  - the even and odd positions differ steadily, stretch after stretch, in
+//    power or in their steps (the parity contrast, against 4: a chance under
+//    1 in 3000 for mono): a small difference in level or a delay, which the
+//    two above see only when it is large;
+//  - a sample is more like the one two places back than like any sample of
+//    the other position, one or three places off: two different sources, a
+//    long delay, which leave the channels unrelated at every offset. Mono
+//    sound with much energy high up (a bright, hissing or noise-shaped
+//    recording) can be more like its sample two places back than its
+//    neighbours, but stays like the one three places back as well; the
+//    margin of 0.1 allows for noise-like sound, which is alike at none.
+// The strongest of the four, as a multiple of its threshold, decides; one
 // threshold's worth past it is worth `channel_gain`.
 constexpr double asymmetry_threshold = 0.35;
 constexpr double power_threshold = 0.45;
+constexpr double contrast_threshold = 4;
 constexpr double skip_margin = 0.1, skip_scale = 0.15;
 constexpr double channel_gain = 8;
 
@@ -143,11 +203,18 @@ double fisher_z(double c) {
 double stereo_log_odds(const WidthStatistics& w) {
   if (!w.varies) return 0;
   const double asymmetry = std::abs(fisher_z(w.within_frame) - fisher_z(w.across_frames));
-  const double skip = fisher_z(w.same_channel) - fisher_z(std::max(w.within_frame, w.across_frames));
-  const double strongest = std::max(
-      {asymmetry / asymmetry_threshold, w.power_ratio / power_threshold, (skip + skip_margin) / skip_scale});
+  const double other_position =
+      std::max({std::abs(w.within_frame), std::abs(w.across_frames), std::abs(w.far_across)});
+  const double skip = fisher_z(w.same_channel) - fisher_z(other_position);
+  const double strongest =
+      std::max({asymmetry / asymmetry_threshold, w.power_ratio / power_threshold,
+                w.parity_contrast / contrast_threshold, (skip + skip_margin) / skip_scale});
   return channel_gain * (strongest - 1);
 }
+
+// ln(1 + e^x) without overflow: the log-weight that a two-way choice with
+// log-odds x against it leaves.
+double softplus(double x) { return std::max(x, 0.0) + std::log1p(std::exp(-std::abs(x))); }
 
 // Evidence from a few dozen bytes is mostly chance; it counts in full from
 // this many bytes on and proportionally less below.
@@ -184,12 +251,14 @@ LayoutEvidence layout_evidence(std::span<const std::byte> samples) {
   const double eight_bit = bounded(eight_bit_log_odds(e.width[0], e.width[1]));
   const std::array<double, 2> stereo{bounded(stereo_log_odds(e.width[0])),
                                      bounded(stereo_log_odds(e.width[1]))};
-  // Half the width's and half the channels' log-odds each way, so that two
-  // layouts differing in one of them differ by its full log-odds.
-  e.log_weight[index_of(Layout::eight_mono)] = (eight_bit - stereo[0]) / 2;
-  e.log_weight[index_of(Layout::eight_stereo)] = (eight_bit + stereo[0]) / 2;
-  e.log_weight[index_of(Layout::sixteen_mono)] = (-eight_bit - stereo[1]) / 2;
-  e.log_weight[index_of(Layout::sixteen_stereo)] = (-eight_bit + stereo[1]) / 2;
+  // The width's log-odds split between the widths, and at each width the
+  // channel count's log-odds made a choice of its own: how stereo-like a
+  // reading is says nothing for or against its width (16-bit sound read as
+  // bytes looks as stereo as anything, its high and low bytes alternating).
+  e.log_weight[index_of(Layout::eight_mono)] = eight_bit / 2 - softplus(stereo[0]);
+  e.log_weight[index_of(Layout::eight_stereo)] = eight_bit / 2 - softplus(-stereo[0]);
+  e.log_weight[index_of(Layout::sixteen_mono)] = -eight_bit / 2 - softplus(stereo[1]);
+  e.log_weight[index_of(Layout::sixteen_stereo)] = -eight_bit / 2 - softplus(-stereo[1]);
   const double best = *std::max_element(e.log_weight.begin(), e.log_weight.end());
   for (double& w : e.log_weight) w -= best;
   return e;

@@ -1,0 +1,101 @@
+#include "analysis/layout_evidence.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "case_name.hpp"
+#include "synthetic_voice.hpp"
+
+namespace velmext::analysis {
+namespace {
+
+using velmext::testing::Voice;
+
+Layout best_layout(const std::string& bytes) {
+  const LayoutEvidence e = layout_evidence(std::as_bytes(std::span(bytes.data(), bytes.size())));
+  return static_cast<Layout>(std::max_element(e.log_weight.begin(), e.log_weight.end()) -
+                             e.log_weight.begin());
+}
+
+// Hiss rising towards the top of the band: white noise less the sample
+// before, as first-order noise-shaped dither leaves it. Deterministic.
+std::vector<double> shaped_hiss(std::size_t n, double level) {
+  std::vector<double> out(n);
+  std::uint32_t state = 12345;
+  double previous = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    state = state * 1664525U + 1013904223U;
+    const double white = static_cast<double>(state >> 8U) / static_cast<double>(1U << 24U) * 2 - 1;
+    out[i] = level * (white - previous);
+    previous = white;
+  }
+  return out;
+}
+
+struct MonoCase {
+  const char* name;
+  bool sixteen_bit;
+  double rate;
+  double voice_level;
+  double hiss_level;
+};
+
+class BrightMono : public ::testing::TestWithParam<MonoCase> {};
+
+// Quiet speech under hiss that rises to the top of the band has much of its
+// energy up there, so a sample can be more like the one two places back than
+// like its neighbours: it is still one channel.
+TEST_P(BrightMono, StaysMono) {
+  const MonoCase& c = GetParam();
+  Voice voice;
+  voice.level = c.voice_level;
+  std::vector<double> sound = testing::synthetic_voice(voice, c.rate);
+  const std::vector<double> hiss = shaped_hiss(sound.size(), c.hiss_level);
+  for (std::size_t i = 0; i < sound.size(); ++i) sound[i] += hiss[i];
+  const std::string bytes = c.sixteen_bit ? testing::encode_16bit(sound) : testing::encode_8bit(sound);
+  EXPECT_EQ(best_layout(bytes), c.sixteen_bit ? Layout::sixteen_mono : Layout::eight_mono);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sounds, BrightMono,
+                         ::testing::Values(MonoCase{"QuietVoiceUnderHiss8Bit", false, 22050, 0.06, 0.03},
+                                           MonoCase{"QuietVoiceUnderHiss16Bit", true, 22050, 0.06, 0.03}),
+                         velmext::testing::CaseName{});
+
+struct StereoCase {
+  const char* name;
+  bool sixteen_bit;
+  double rate;
+  std::size_t delay;  // of the right channel, in frames
+  double gain;        // of the right channel
+  double hiss_level;  // of hiss under the voice, before the channels are made
+};
+
+class SlightlyDifferentChannels : public ::testing::TestWithParam<StereoCase> {};
+
+// Two channels made from one bright voice, one a little later and a little
+// quieter: the difference is small and the voice rough at the frame rate, but
+// the difference is the same from start to end, so it is stereo.
+TEST_P(SlightlyDifferentChannels, AreStereo) {
+  const StereoCase& c = GetParam();
+  std::vector<double> left = testing::synthetic_voice(Voice{}, c.rate);
+  const std::vector<double> hiss = shaped_hiss(left.size(), c.hiss_level);
+  for (std::size_t i = 0; i < left.size(); ++i) left[i] += hiss[i];
+  const std::vector<double> right = testing::delayed_copy(left, c.delay, c.gain);
+  const std::string bytes =
+      c.sixteen_bit ? testing::encode_16bit_stereo(left, right) : testing::encode_8bit_stereo(left, right);
+  EXPECT_EQ(best_layout(bytes), c.sixteen_bit ? Layout::sixteen_stereo : Layout::eight_stereo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, SlightlyDifferentChannels,
+                         ::testing::Values(StereoCase{"Bright8Bit", false, 5500, 5, 0.85, 0.2},
+                                           StereoCase{"Bright16Bit", true, 5500, 5, 0.85, 0.2},
+                                           StereoCase{"Hissing8Bit", false, 11025, 11, 0.85, 0.4}),
+                         velmext::testing::CaseName{});
+
+}  // namespace
+}  // namespace velmext::analysis
