@@ -4,8 +4,9 @@ development corpus and reports how they fare on voices they never saw.
 
 Reads what `format_scores --inputs` printed for every archive of the corpus
 and the joined manifest (option, archive, entry, package, voice, seconds,
-version, name, kind). The models are boosted decision trees, one ensemble
-per kind of pair of rates, over the inputs of the entry's own layout.
+version, name, kind). The models are boosted decision trees of two levels
+(each weighs at most two cues together), one ensemble per kind of pair of
+rates, over the inputs of the entry's own layout.
 
 Held out by voice: the voices are dealt into FOLDS groups by a hash of their
 names; each group is scored by trees fitted on the others, so every entry is
@@ -28,6 +29,11 @@ import zlib
 import numpy as np
 
 N_INPUTS = 37
+# What rate_model_inputs (rate_model.cpp) puts in each place.
+INPUT_NAMES = (["octave %d" % j for j in range(7)] + ["voiced share", "pitch", "has pitch", "syllable rate"]
+               + ["spectral change at lag %d" % (5 << l) for l in range(5)]
+               + ["change measured", "rules' log-odds", "speech fit"]
+               + ["third octave %d" % j for j in range(18)])
 LAYOUT_OF_OPTION = {1: 0, 4: 0, 2: 1, 5: 1, 3: 2, 6: 2, 7: 3}
 OPTION_LAYOUT = [0, 1, 2, 0, 1, 2, 3]
 PAIR_OF_LAYOUT = {0: 0, 1: 1, 2: 1}
@@ -35,13 +41,14 @@ UPPER = {4, 5, 6}
 SYNTHETIC = {"espeak-ng", "flite", "festival"}
 FOLDS = 10
 HIGH_RIGHT = 0.975      # what "high" must reach on every package it is set on
+LEAST_SAID = 50         # judgements of "high" a package needs to count
 MEDIUM_MARGIN = 1.5     # "medium" needs only a best fit of its own (a factor 2)
 # The trees' log-odds are multiplied by this: an entry's shares then show its
 # best rate plainly enough for the listing's "fits" and "differs" (which need
 # a factor 2 and 4 between shares), while the confidence margins, set on the
 # sharpened shares, keep the words' meaning.
 SHARPNESS = 3.0
-TREES, DEPTH, LEARNING_RATE, BINS, L2 = 200, 4, 0.1, 32, 1.0
+TREES, DEPTH, LEARNING_RATE, BINS, L2 = 300, 2, 0.15, 32, 1.0
 
 
 def load(inputs_path, manifest_path):
@@ -164,9 +171,9 @@ def training_set(rows, pair):
             continue
         xs.append(r["x"][layout])
         ys.append(1.0 if r["option"] in UPPER else 0.0)
-        # Each package weighs the same, so that the largest do not decide
-        # alone; short entries count less.
-        ws.append(min(1.0, r["seconds"]) / counts[r["package"]])
+        # A package weighs as the root of its number of entries, so that the
+        # largest do not decide alone; short entries count less.
+        ws.append(min(1.0, r["seconds"]) / math.sqrt(counts[r["package"]]))
     return np.array(xs), np.array(ys), np.array(ws)
 
 
@@ -193,7 +200,7 @@ def shares(rows, models):
             z = np.clip(xl[:, 17] * 10, -20, 20) if models is None else log_odds(models[PAIR_OF_LAYOUT[layout]], xl)
             z = z * speech_likeness(xl[:, 18] * 20)
             rate = np.minimum(0.0, z) if o >= 3 else np.minimum(0.0, -z)
-            lw[:, o] += np.where(layout_w[:, layout] > -6, rate, 0.0)
+            lw[:, o] += np.where(layout_w[:, layout] > math.log(0.25), rate, 0.0)
     s = np.exp(lw - lw.max(1, keepdims=True))
     s /= s.sum(1, keepdims=True)
     evidence = np.array([r["evidence"] for r in rows])
@@ -218,7 +225,9 @@ def suggestion(s, lengths, evidence, high, medium=MEDIUM_MARGIN):
     mine = own_best(s) * evidence
     decided = (mine > 0).sum()
     agreement = (mine == best).sum() / decided if decided > 0 else 0
-    margin = share[order[0]] / share[order[1]] if share[order[1]] > 0 else math.inf
+    tiny = 1e-300
+    lead = np.log(np.maximum(s[evidence][:, order[0]], tiny)) - np.log(np.maximum(s[evidence][:, order[1]], tiny))
+    margin = math.exp(min(lead.mean(), 700))
     if lengths[evidence].sum() < 4096:
         word = "low"
     elif margin >= high and agreement >= 0.9:
@@ -231,14 +240,17 @@ def suggestion(s, lengths, evidence, high, medium=MEDIUM_MARGIN):
 
 
 def high_margin(judged):
-    """The least margin at which "high" is right HIGH_RIGHT of the time on
-    every package: judged holds (package, right, margin) of single entries."""
-    package = np.array([p for p, _, _ in judged])
+    """The least margin at which "high" is right HIGH_RIGHT of the time in
+    every group (a package's entries of at least 1 s, or its shorter ones)
+    where it is said at least LEAST_SAID times (fewer cannot show a share
+    near HIGH_RIGHT: one miss in ten is already 90%): judged holds (group,
+    right, margin) of single entries."""
+    package = np.array([f"{p}:{long}" for (p, long), _, _ in judged])
     right = np.array([ok for _, ok, _ in judged])
     margin = np.array([m for _, _, m in judged])
     for h in np.exp(np.linspace(math.log(2), math.log(1e12), 600)):
-        if all(right[(package == p) & (margin >= h)].mean() >= HIGH_RIGHT
-               for p in np.unique(package) if ((package == p) & (margin >= h)).any()):
+        said = [(package == p) & (margin >= h) for p in np.unique(package)]
+        if all(right[m].mean() >= HIGH_RIGHT for m in said if m.sum() >= LEAST_SAID):
             return float(h)
     return 1e12
 
@@ -341,7 +353,9 @@ def margins_by_fold(rows, s, fold):
     judged = []
     for i in np.where(keep)[0]:
         best, margin, _ = suggestion(s[i:i + 1], lengths[i:i + 1], np.array([True]), math.inf)
-        judged.append((fold[i], rows[i]["package"], best == option[i], margin if lengths[i] >= 4096 else 0.0))
+        # Entries of at least 1 s and shorter ones are held to the share apart.
+        group = (rows[i]["package"], rows[i]["seconds"] >= 1)
+        judged.append((fold[i], group, best == option[i], margin if lengths[i] >= 4096 else 0.0))
     out = {}
     for k in np.unique(fold):
         out[k] = high_margin([(p, ok, m) for f, p, ok, m in judged if f != k])
@@ -390,6 +404,14 @@ def main():
     _, high = margins_by_fold(rows, s, fold)
     write_tables(out, models, high)
     print("\nfitted on every voice: high margin %.4g; %s/rate_trees.inc" % (high, out))
+    for pair, (_, trees) in zip(("11025/22050 Hz", "5500/11025 Hz"), models):
+        splits = {}
+        for t in trees:
+            for n in t:
+                if n[0] >= 0:
+                    splits[n[0]] = splits.get(n[0], 0) + 1
+        top = sorted(splits.items(), key=lambda kv: -kv[1])[:8]
+        print("  %s trees split most on: %s" % (pair, ", ".join("%s (%d)" % (INPUT_NAMES[j], c) for j, c in top)))
 
 
 if __name__ == "__main__":

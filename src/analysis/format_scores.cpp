@@ -22,9 +22,13 @@ constexpr double fit_ratio = 0.25;
 // An entry's best fit stands out when its share is at least this many times
 // the second best.
 constexpr double decisive_ratio = 2;
-// Below this layout weight (natural log, best at 0) a layout's rates are not
-// analysed: its formats get a share of at most about 0.25% anyway.
-constexpr double negligible_log_weight = -6;
+// A layout's rates are analysed only when its weight (natural log, best at
+// 0) reaches this: below it neither of its formats can fit, whatever the
+// rates, and the best and second-best format, whose shares the confidence
+// compares, come out the same (the better rate of a layout keeps the
+// layout's weight). Its two formats then share the layout's weight alike, as
+// an undecided pair does.
+const double negligible_log_weight = std::log(fit_ratio);
 
 }  // namespace
 

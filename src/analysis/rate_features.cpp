@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <complex>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -90,6 +91,27 @@ Chosen loudest_windows(std::span<const std::byte> samples, Layout layout, std::s
   return chosen;
 }
 
+// The Hann taper of a full window and its autocorrelation, made once per
+// thread for each of the few window lengths and lag steps: every entry at
+// least a window long uses the same ones.
+struct HannTables {
+  std::size_t length = 0, lag_step = 0;
+  std::vector<float> taper, autocorrelation;
+};
+
+const HannTables& full_window_tables(std::size_t length, std::size_t lag_step) {
+  thread_local std::deque<HannTables> made;
+  for (const HannTables& t : made)
+    if (t.length == length && t.lag_step == lag_step) return t;
+  HannTables& t = made.emplace_back();
+  t.length = length;
+  t.lag_step = lag_step;
+  t.taper.resize(length);
+  t.autocorrelation.resize(length / (2 * lag_step) + 2);
+  hann_window(t.taper, t.autocorrelation, lag_step);
+  return t;
+}
+
 }  // namespace
 
 RateFeatures rate_features(std::span<const std::byte> samples, Layout layout, double lower_rate) {
@@ -113,8 +135,16 @@ RateFeatures rate_features(std::span<const std::byte> samples, Layout layout, do
   // it alone, on every second lag: half the work.
   const std::size_t d = n / 512;
   const std::size_t q = n / d;
-  std::vector<float> taper(length), window_autocorrelation(length / (2 * d) + 2);
-  hann_window(taper, window_autocorrelation, d);
+  std::vector<float> own_taper, own_autocorrelation;
+  const HannTables* hann = length == n ? &full_window_tables(n, d) : nullptr;
+  if (hann == nullptr) {
+    own_taper.resize(length);
+    own_autocorrelation.resize(length / (2 * d) + 2);
+    hann_window(own_taper, own_autocorrelation, d);
+  }
+  const std::vector<float>& taper = hann != nullptr ? hann->taper : own_taper;
+  const std::vector<float>& window_autocorrelation =
+      hann != nullptr ? hann->autocorrelation : own_autocorrelation;
   std::vector<double> spectrum(n / 2 + 1, 0.0);
   std::vector<float> tapered(n, 0.0F), power(q, 0.0F), autocorrelation(q / 2 + 1);
   std::vector<std::complex<float>> bins(n / 2 + 1), lags(q / 2 + 1);

@@ -1,6 +1,7 @@
 #include "analysis/suggestion.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace velmext::analysis {
@@ -10,6 +11,7 @@ namespace {
 constexpr double high_agreement = 0.9;
 constexpr double medium_agreement = 0.6;
 constexpr double least_bytes = 4096;
+constexpr double tiny_share = 1e-300;
 
 OptionCode code_at(std::size_t index) { return *OptionCode::from_char(static_cast<char>('1' + index)); }
 
@@ -50,7 +52,17 @@ Suggestion suggest_format(std::span<const FormatScores> entries, const RateModel
     if (own == s.best) agreeing += 1;
   }
   const double agreement = decided > 0 ? agreeing / decided : 0;
-  const double margin = s.share[order[1]] > 0 ? s.share[order[0]] / s.share[order[1]] : high_margin;
+  // How far the best format leads the runner-up: the geometric mean over the
+  // entries of the ratio of their shares, so that an archive is as sure as
+  // its entries are on average (the mean shares themselves would make many
+  // sure entries look less sure than one).
+  double log_lead = 0;
+  for (const FormatScores& e : entries) {
+    if (!e.evidence) continue;
+    log_lead +=
+        std::log(std::max(e.share[order[0]], tiny_share)) - std::log(std::max(e.share[order[1]], tiny_share));
+  }
+  const double margin = std::exp(log_lead / counted);
   if (bytes < least_bytes) {
     s.confidence = Confidence::low;
   } else if (margin >= high_margin && agreement >= high_agreement) {

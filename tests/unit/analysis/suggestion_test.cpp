@@ -149,5 +149,16 @@ TEST(SuggestFormatWords, FollowTheBuiltInMargins) {
   EXPECT_EQ(word_at(1.9), "low");
 }
 
+// An archive is as sure as its entries are on average: a very sure entry and
+// an undecided one lead by the geometric mean of their margins.
+TEST(SuggestFormatWords, AnArchiveIsAsSureAsItsEntriesOnAverage) {
+  const double high = built_in_rate_models().high_margin;
+  auto with_margin = [](double margin) { return entry('6', 20000, margin / (1 + margin), '3'); };
+  const std::vector<FormatScores> sure{with_margin(high * high * 1.1), with_margin(1)};
+  EXPECT_EQ(std::string(confidence_name(suggest_format(sure).confidence)), "high");
+  const std::vector<FormatScores> less{with_margin(high * high * 0.9), with_margin(1)};
+  EXPECT_EQ(std::string(confidence_name(suggest_format(less).confidence)), "medium");
+}
+
 }  // namespace
 }  // namespace velmext::analysis
