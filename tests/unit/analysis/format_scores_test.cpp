@@ -4,6 +4,7 @@
 
 #include <span>
 #include <string>
+#include <utility>
 
 #include "case_name.hpp"
 #include "synthetic_voice.hpp"
@@ -95,6 +96,21 @@ TEST(RateModels, DecideTheRateWithinTheLayout) {
   const FormatScores s = score_entry(std::as_bytes(std::span(bytes.data(), bytes.size())), lower);
   EXPECT_EQ(best_fit(s), code('3'));
   EXPECT_FALSE(fits(s, code('6')));
+}
+
+// The rates of a layout whose formats cannot fit are not weighed: its two
+// formats share its weight alike, and the best fit is the same.
+TEST(RateModels, LeaveTheRatesOfLayoutsThatCannotFitUndecided) {
+  for (const char option : {'1', '6'}) {
+    const FormatScores s = score(
+        as_option(option, testing::synthetic_voice(Voice{}, sample_format_for(code(option)).sample_rate)));
+    ASSERT_EQ(best_fit(s), code(option));
+    const double best = s.of(code(option));
+    for (const auto& [lower, upper] : {std::pair{'1', '4'}, std::pair{'2', '5'}, std::pair{'3', '6'}}) {
+      if (s.of(code(lower)) + s.of(code(upper)) >= 0.25 * best) continue;
+      EXPECT_DOUBLE_EQ(s.of(code(lower)), s.of(code(upper))) << option << " " << lower << upper;
+    }
+  }
 }
 
 struct StereoCase {
