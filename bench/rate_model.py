@@ -191,16 +191,29 @@ def shares(rows, models):
     None for the rules alone."""
     layout_w = np.array([r["layout_w"] for r in rows])
     x = np.array([r["x"] for r in rows])
+    two_rates = np.array([True, True, True, False])
+    # Each layout's z, and which layouts have their rates weighed: those whose
+    # formats could fit.
+    z = np.zeros((len(rows), 4))
+    for layout in range(3):
+        xl = x[:, layout]
+        zl = np.clip(xl[:, 17] * 10, -20, 20) if models is None else log_odds(models[PAIR_OF_LAYOUT[layout]], xl)
+        z[:, layout] = zl * speech_likeness(xl[:, 18] * 20)
+    weighed = two_rates[None, :] & (layout_w >= math.log(0.25))
+    # The others take the top layout's split (the same bytes a second).
+    idx = np.arange(len(rows))
+    top = layout_w.argmax(1)
+    for layout in range(3):
+        borrow = ~weighed[:, layout] & two_rates[top] & weighed[idx, np.minimum(top, 2)]
+        z[:, layout] = np.where(borrow, z[idx, np.minimum(top, 2)], z[:, layout])
+        weighed[:, layout] |= borrow
     lw = np.zeros((len(rows), 7))
     for o in range(7):
         layout = OPTION_LAYOUT[o]
         lw[:, o] = layout_w[:, layout]
         if layout < 3:
-            xl = x[:, layout]
-            z = np.clip(xl[:, 17] * 10, -20, 20) if models is None else log_odds(models[PAIR_OF_LAYOUT[layout]], xl)
-            z = z * speech_likeness(xl[:, 18] * 20)
-            rate = np.minimum(0.0, z) if o >= 3 else np.minimum(0.0, -z)
-            lw[:, o] += np.where(layout_w[:, layout] > math.log(0.25), rate, 0.0)
+            rate = np.minimum(0.0, z[:, layout]) if o >= 3 else np.minimum(0.0, -z[:, layout])
+            lw[:, o] += np.where(weighed[:, layout], rate, 0.0)
     s = np.exp(lw - lw.max(1, keepdims=True))
     s /= s.sum(1, keepdims=True)
     evidence = np.array([r["evidence"] for r in rows])

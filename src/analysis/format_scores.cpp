@@ -22,12 +22,11 @@ constexpr double fit_ratio = 0.25;
 // An entry's best fit stands out when its share is at least this many times
 // the second best.
 constexpr double decisive_ratio = 2;
-// A layout's rates are analysed only when its weight (natural log, best at
-// 0) reaches this: below it neither of its formats can fit, whatever the
-// rates, and the best and second-best format, whose shares the confidence
-// compares, come out the same (the better rate of a layout keeps the
-// layout's weight). Its two formats then share the layout's weight alike, as
-// an undecided pair does.
+// A layout's rates are weighed when its weight (natural log, best at 0)
+// reaches this: below it neither of its formats can fit, whatever the
+// rates, and the shares of the best and the second-best format, which the
+// confidence compares, come out the same (the better rate of a layout keeps
+// the layout's weight).
 const double negligible_log_weight = std::log(fit_ratio);
 
 }  // namespace
@@ -43,28 +42,42 @@ FormatScores score_entry(std::span<const std::byte> samples, const RateModels& m
   const LayoutEvidence layouts = layout_evidence(samples);
   if (!layouts.evidence) return scores;
   scores.evidence = true;
+  // The better rate of a pair keeps its layout's weight, the other is z
+  // below it: the rate evidence only tells the pair apart, and a layout with
+  // one rate is not favoured over an undecided pair.
+  std::array<std::array<double, 2>, layout_count> rate_weight{};
+  std::array<bool, layout_count> weighed{};
+  auto weigh_rates = [&](std::size_t l) {
+    const auto layout = static_cast<Layout>(l);
+    const double lower_rate = sample_formats[rows_of(layout).option_index[0]].sample_rate;
+    const RateFeatures features = rate_features(samples, layout, lower_rate);
+    const RateEvidence rule = rate_evidence(features, lower_rate);
+    const RatePair pair = lower_rate > 8000 ? RatePair::eleven_twentytwo : RatePair::five_eleven;
+    const double z =
+        speech_likeness(rule.speech_fit) *
+        upper_rate_log_odds(models.pair[static_cast<std::size_t>(pair)],
+                            rate_model_inputs(features, lower_rate, rule.log_weight[1] - rule.log_weight[0],
+                                              rule.speech_fit));
+    rate_weight[l] = {std::min(0.0, -z), std::min(0.0, z)};
+    weighed[l] = true;
+  };
+  auto has_two_rates = [](std::size_t l) { return rows_of(static_cast<Layout>(l)).count == 2; };
+  std::size_t top = 0;
+  for (std::size_t l = 0; l < layout_count; ++l) {
+    if (layouts.log_weight[l] > layouts.log_weight[top]) top = l;
+    if (has_two_rates(l) && layouts.log_weight[l] >= negligible_log_weight) weigh_rates(l);
+  }
+  // A layout whose rates are not weighed takes the top layout's split: every
+  // format of the faster rates (options 4 to 7) reads about 22050 bytes a
+  // second and every one of the slower about 11025, so the top layout's rate
+  // says how fast the bytes run, and names the runner-up of such a layout.
+  for (std::size_t l = 0; l < layout_count; ++l)
+    if (has_two_rates(l) && !weighed[l] && weighed[top]) rate_weight[l] = rate_weight[top];
   std::array<double, option_count> log_weight{};
   for (std::size_t l = 0; l < layout_count; ++l) {
-    const auto layout = static_cast<Layout>(l);
-    const LayoutRows rows = rows_of(layout);
-    std::array<double, 2> rate_weight{};
-    if (rows.count == 2 && layouts.log_weight[l] > negligible_log_weight) {
-      const double lower_rate = sample_formats[rows.option_index[0]].sample_rate;
-      const RateFeatures features = rate_features(samples, layout, lower_rate);
-      const RateEvidence rule = rate_evidence(features, lower_rate);
-      const RatePair pair = lower_rate > 8000 ? RatePair::eleven_twentytwo : RatePair::five_eleven;
-      const double z =
-          speech_likeness(rule.speech_fit) *
-          upper_rate_log_odds(models.pair[static_cast<std::size_t>(pair)],
-                              rate_model_inputs(features, lower_rate, rule.log_weight[1] - rule.log_weight[0],
-                                                rule.speech_fit));
-      // The better rate keeps its layout's weight, the other is z below it:
-      // the rate evidence only tells the pair apart, and a layout with one
-      // rate is not favoured over an undecided pair.
-      rate_weight = {std::min(0.0, -z), std::min(0.0, z)};
-    }
+    const LayoutRows rows = rows_of(static_cast<Layout>(l));
     for (std::size_t r = 0; r < rows.count; ++r)
-      log_weight[rows.option_index[r]] = layouts.log_weight[l] + rate_weight[r];
+      log_weight[rows.option_index[r]] = layouts.log_weight[l] + rate_weight[l][r];
   }
   const double best = *std::max_element(log_weight.begin(), log_weight.end());
   double total = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <span>
 #include <string>
 #include <utility>
@@ -99,16 +100,21 @@ TEST(RateModels, DecideTheRateWithinTheLayout) {
 }
 
 // The rates of a layout whose formats cannot fit are not weighed: its two
-// formats share its weight alike, and the best fit is the same.
-TEST(RateModels, LeaveTheRatesOfLayoutsThatCannotFitUndecided) {
+// formats split its weight as the best layout's pair does, at the same bytes
+// a second, so the runner-up such a layout may hold runs at the best fit's
+// speed.
+TEST(RateModels, LayoutsThatCannotFitRunAtTheBestFitsByteRate) {
   for (const char option : {'1', '6'}) {
     const FormatScores s = score(
         as_option(option, testing::synthetic_voice(Voice{}, sample_format_for(code(option)).sample_rate)));
     ASSERT_EQ(best_fit(s), code(option));
     const double best = s.of(code(option));
+    const char other = other_rate_of_layout(option)[0];
+    const double lower_over_upper = option < other ? best / s.of(code(other)) : s.of(code(other)) / best;
     for (const auto& [lower, upper] : {std::pair{'1', '4'}, std::pair{'2', '5'}, std::pair{'3', '6'}}) {
-      if (s.of(code(lower)) + s.of(code(upper)) >= 0.25 * best) continue;
-      EXPECT_DOUBLE_EQ(s.of(code(lower)), s.of(code(upper))) << option << " " << lower << upper;
+      const double low = s.of(code(lower)), high = s.of(code(upper));
+      if (low + high >= 0.25 * best || lower == option || upper == option) continue;
+      EXPECT_NEAR(std::log(low / high), std::log(lower_over_upper), 1e-9) << option << " " << lower << upper;
     }
   }
 }
