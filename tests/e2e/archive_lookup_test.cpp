@@ -55,6 +55,14 @@ struct BesideCase {
 
 bool made(int result) { return result == 0; }
 
+// Makes a symbolic link `name` to `target` beside the archive.
+std::function<bool(const fs::path&)> link_to(const char* target, const char* name) {
+  return [target, name](const fs::path& d) {
+    fs::create_symlink(target, d / name);
+    return true;
+  };
+}
+
 class ThingBesideTheArchive : public ::testing::TestWithParam<BesideCase> {
  protected:
   TempDir dir;
@@ -77,47 +85,27 @@ TEST_P(ThingBesideTheArchive, NeverHidesIt) {
 
 INSTANTIATE_TEST_SUITE_P(
     Things, ThingBesideTheArchive,
-    ::testing::Values(BesideCase{"DirectoryInCapitals",
-                                 {"talk", "/1"},
-                                 "",
-                                 [](const fs::path& d) { return fs::create_directory(d / "TALK"); },
-                                 "TALK"},
-                      BesideCase{"FifoInCapitals",
-                                 {"talk", "/1"},
-                                 "",
-                                 [](const fs::path& d) { return made(mkfifo((d / "TALK").c_str(), 0600)); },
-                                 "TALK"},
-                      BesideCase{"LinkToADeviceInCapitals",
-                                 {"talk", "/1"},
-                                 "",
-                                 [](const fs::path& d) {
-                                   fs::create_symlink("/dev/zero", d / "TALK");
-                                   return true;
-                                 },
-                                 "TALK"},
-                      // No name matches exactly; of those that match ignoring case, the
-                      // first plain file in byte order is the archive.
-                      BesideCase{"DirectoryFirstInByteOrder",
-                                 {"/1"},
-                                 "TALK\n",
-                                 [](const fs::path& d) { return fs::create_directory(d / "Talk"); },
-                                 "TALK"},
-                      BesideCase{"LinkToADeviceFirstInByteOrder",
-                                 {"TALK", "/1"},
-                                 "",
-                                 [](const fs::path& d) {
-                                   fs::create_symlink("/dev/zero", d / "Talk");
-                                   return true;
-                                 },
-                                 "TALK"},
-                      BesideCase{"LinkToADirectoryFirstInByteOrder",
-                                 {"tALK", "/1"},
-                                 "",
-                                 [](const fs::path& d) {
-                                   fs::create_symlink(".", d / "TALk");
-                                   return true;
-                                 },
-                                 "TALK"}),
+    ::testing::Values(
+        BesideCase{"DirectoryInCapitals",
+                   {"talk", "/1"},
+                   "",
+                   [](const fs::path& d) { return fs::create_directory(d / "TALK"); },
+                   "TALK"},
+        BesideCase{"FifoInCapitals",
+                   {"talk", "/1"},
+                   "",
+                   [](const fs::path& d) { return made(mkfifo((d / "TALK").c_str(), 0600)); },
+                   "TALK"},
+        BesideCase{"LinkToADeviceInCapitals", {"talk", "/1"}, "", link_to("/dev/zero", "TALK"), "TALK"},
+        // No name matches exactly; of those that match ignoring case, the
+        // first plain file in byte order is the archive.
+        BesideCase{"DirectoryFirstInByteOrder",
+                   {"/1"},
+                   "TALK\n",
+                   [](const fs::path& d) { return fs::create_directory(d / "Talk"); },
+                   "TALK"},
+        BesideCase{"LinkToADeviceFirstInByteOrder", {"TALK", "/1"}, "", link_to("/dev/zero", "Talk"), "TALK"},
+        BesideCase{"LinkToADirectoryFirstInByteOrder", {"tALK", "/1"}, "", link_to(".", "TALk"), "TALK"}),
     CaseName{});
 
 TEST(ThingBesideTheArchiveListed, NeverHidesIt) {

@@ -33,6 +33,14 @@ FormatScores entry(char best, std::size_t length, double share = 0.9, char other
   return s;
 }
 
+// Ten entries that fit /2 well, of which the `differing` after the first fit
+// /5 instead.
+std::vector<FormatScores> ten_with_differing(std::size_t differing) {
+  std::vector<FormatScores> out(10, entry('2', 40000, 0.95, '5'));
+  for (std::size_t k = 1; k <= differing; ++k) out[k] = entry('5', 2000, 0.7, '2');
+  return out;
+}
+
 std::string bests(const Suggestion& s) {
   std::string out;
   for (const auto& b : s.entry_best) out += b ? b->digit() : '-';
@@ -94,23 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                     Confidence::medium,
                     "1444"},
         // One entry in ten may differ and the archive still be "high".
-        SuggestCase{"MinorityListed",
-                    {entry('2', 40000, 0.95, '5'), entry('5', 2000, 0.7, '2'), entry('2', 40000, 0.95, '5'),
-                     entry('2', 40000, 0.95, '5'), entry('2', 40000, 0.95, '5'), entry('2', 40000, 0.95, '5'),
-                     entry('2', 40000, 0.95, '5'), entry('2', 40000, 0.95, '5'), entry('2', 40000, 0.95, '5'),
-                     entry('2', 40000, 0.95, '5')},
-                    '2',
-                    '5',
-                    Confidence::high,
-                    "2522222222"},
-        SuggestCase{"TwoInTenDifferingIsMedium",
-                    {entry('2', 40000, 0.95, '5'), entry('5', 2000, 0.7, '2'), entry('5', 2000, 0.7, '2'),
-                     entry('2', 40000, 0.95, '5'), entry('2', 40000, 0.95, '5'), entry('2', 40000, 0.95, '5'),
-                     entry('2', 40000, 0.95, '5'), entry('2', 40000, 0.95, '5'), entry('2', 40000, 0.95, '5'),
-                     entry('2', 40000, 0.95, '5')},
-                    '2',
-                    '5',
-                    Confidence::medium,
+        SuggestCase{"MinorityListed", ten_with_differing(1), '2', '5', Confidence::high, "2522222222"},
+        SuggestCase{"TwoInTenDifferingIsMedium", ten_with_differing(2), '2', '5', Confidence::medium,
                     "2552222222"},
         // Entries that fit two formats about alike have no best fit of their own.
         SuggestCase{"EvenSplitIsLow",
