@@ -43,6 +43,7 @@ FOLDS = 10
 HIGH_RIGHT = 0.975      # what "high" must reach on every package it is set on
 LEAST_SAID = 50         # judgements of "high" a package needs to count
 MEDIUM_MARGIN = 1.5     # "medium" needs only a best fit of its own (a factor 2)
+EVIDENT_ENTRIES = 8     # entries beyond these make an archive no surer
 # The trees' log-odds are multiplied by this: an entry's shares then show its
 # best rate plainly enough for the listing's "fits" and "differs" (which need
 # a factor 2 and 4 between shares), while the confidence margins, set on the
@@ -240,7 +241,10 @@ def suggestion(s, lengths, evidence, high, medium=MEDIUM_MARGIN):
     agreement = (mine == best).sum() / decided if decided > 0 else 0
     tiny = 1e-300
     lead = np.log(np.maximum(s[evidence][:, order[0]], tiny)) - np.log(np.maximum(s[evidence][:, order[1]], tiny))
-    margin = math.exp(min(lead.mean(), 700))
+    # Surer the more entries agree on it, as a mean over n draws is sqrt(n)
+    # times surer, up to EVIDENT_ENTRIES (one voice's entries are not
+    # independent draws, and no larger archive was measured).
+    margin = math.exp(min(lead.mean() * math.sqrt(min(len(lead), EVIDENT_ENTRIES)), 700))
     if lengths[evidence].sum() < 4096:
         word = "low"
     elif margin >= high and agreement >= 0.9:
@@ -290,6 +294,10 @@ def held_out(rows, fold):
     return s
 
 
+def pct(a, b):
+    return "%5.1f%%" % (100 * a / b) if b else "    -"
+
+
 def report(name, rows, s, fold, high_of_fold):
     option = np.array([r["option"] for r in rows])
     package = np.array([r["package"] for r in rows])
@@ -307,9 +315,6 @@ def report(name, rows, s, fold, high_of_fold):
         words.append(suggestion(s[i:i + 1], lengths[i:i + 1], evidence[i:i + 1], high_of_fold[fold[i]])[2]
                      if single[i] else "")
     words = np.array(words)
-
-    def pct(a, b):
-        return "%5.1f%%" % (100 * a / b) if b else "    -"
 
     print("\n%s, single entries: right option, right layout" % name)
     for label, sel in (("recorded voices, at least 1 s", ~synthetic & (seconds >= 1)),
@@ -336,8 +341,27 @@ def report(name, rows, s, fold, high_of_fold):
     for i, r in enumerate(rows):
         if r["kind"] == "group":
             groups.setdefault(r["archive"], []).append(i)
+    tally_archives("%s, archives of 8 entries of several voices of one package" % name, rows, s, fold, high_of_fold,
+                   groups.values())
+    # A game's archive often holds one speaker, whose entries mislead
+    # together: archives of 8 single entries of one voice and format.
+    voices = {}
+    for i, r in enumerate(rows):
+        if r["kind"] == "single":
+            voices.setdefault((r["archive"], r["voice"]), []).append(i)
+    tally_archives("%s, archives of 8 single entries of one voice" % name, rows, s, fold, high_of_fold,
+                   [idx[k:k + 8] for idx in voices.values() for k in range(0, len(idx) - 7, 8)])
+
+
+def tally_archives(title, rows, s, fold, high_of_fold, archives):
+    """Prints how often each archive (a list of row indices) is right, per
+    package and per word."""
+    option = np.array([r["option"] for r in rows])
+    package = np.array([r["package"] for r in rows])
+    lengths = np.array([r["length"] for r in rows], dtype=float)
+    evidence = np.array([r["evidence"] for r in rows])
     tally = {}
-    for archive, idx in groups.items():
+    for idx in archives:
         idx = np.array(idx)
         # The margin of the fold most of the archive's entries belong to.
         high = high_of_fold[np.bincount(fold[idx]).argmax()]
@@ -348,8 +372,8 @@ def report(name, rows, s, fold, high_of_fold):
             t["right"] += best == option[idx[0]]
             t[word] = t.get(word, 0) + 1
             t[word + "-right"] = t.get(word + "-right", 0) + (best == option[idx[0]])
-    print("%s, archives of 8 entries of several voices of one package: archives, right option"
-          " (word: share said, right when said)" % name)
+
+    print("%s: archives, right option (word: share said, right when said)" % title)
     for p in sorted(tally):
         t = tally[p]
         line = "  %-11s %6d %7s" % (p, t["n"], pct(t["right"], t["n"]))

@@ -12,6 +12,9 @@ constexpr double high_agreement = 0.9;
 constexpr double medium_agreement = 0.6;
 constexpr double least_bytes = 4096;
 constexpr double tiny_share = 1e-300;
+// Entries beyond these make an archive no surer: one voice's entries are not
+// independent looks at the format, and no larger archive was measured.
+constexpr double evident_entries = 8;
 
 OptionCode code_at(std::size_t index) { return *OptionCode::from_char(static_cast<char>('1' + index)); }
 
@@ -53,16 +56,16 @@ Suggestion suggest_format(std::span<const FormatScores> entries, const RateModel
   }
   const double agreement = decided > 0 ? agreeing / decided : 0;
   // How far the best format leads the runner-up: the geometric mean over the
-  // entries of the ratio of their shares, so that an archive is as sure as
-  // its entries are on average (the mean shares themselves would make many
-  // sure entries look less sure than one).
+  // entries of the ratio of their shares (the mean shares themselves would
+  // make many sure entries look less sure than one), raised to the root of
+  // their number, as a mean over n looks is sqrt(n) times surer than one.
   double log_lead = 0;
   for (const FormatScores& e : entries) {
     if (!e.evidence) continue;
     log_lead +=
         std::log(std::max(e.share[order[0]], tiny_share)) - std::log(std::max(e.share[order[1]], tiny_share));
   }
-  const double margin = std::exp(log_lead / counted);
+  const double margin = std::exp(log_lead / counted * std::sqrt(std::min(counted, evident_entries)));
   if (bytes < least_bytes) {
     s.confidence = Confidence::low;
   } else if (margin >= high_margin && agreement >= high_agreement) {

@@ -29,9 +29,9 @@ struct Suggestion {
 };
 
 // high:   the best format has at least high_margin times the share of the
-//         runner-up (built_in_rate_models), as a geometric mean over the
-//         entries with evidence, and it is the own best fit of at least 90%
-//         of the entries that have one;
+//         runner-up (built_in_rate_models), as a geometric mean over the n
+//         entries with evidence raised to the power sqrt(min(n, 8)), and it
+//         is the own best fit of at least 90% of the entries that have one;
 // medium: at least medium_margin times and 60%;
 // low:    anything less, no entry with a best fit of its own, or under 4096
 //         bytes of entries with evidence in all.

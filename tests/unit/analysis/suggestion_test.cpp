@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -113,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Confidence::low,
                     "--"},
         SuggestCase{"UndecidedEntriesDoNotDisagree",
-                    {entry('1', 30000, 0.9, '4'), entry('1', 20000, 0.55, '4'), entry('4', 20000, 0.6, '1')},
+                    {entry('1', 30000, 0.8, '4'), entry('1', 20000, 0.55, '4'), entry('4', 20000, 0.6, '1')},
                     '1',
                     '4',
                     Confidence::medium,
@@ -142,14 +145,28 @@ TEST(SuggestFormatWords, FollowTheBuiltInMargins) {
   EXPECT_EQ(word_at(1.9), "low");
 }
 
-// An archive is as sure as its entries are on average: a very sure entry and
-// an undecided one lead by the geometric mean of their margins.
-TEST(SuggestFormatWords, AnArchiveIsAsSureAsItsEntriesOnAverage) {
+// An archive is surer than its entries on average, by the root of their
+// number up to eight: n entries that each lead by high^(1/sqrt(n)) make
+// "high" together, and a ninth or more add nothing.
+TEST(SuggestFormatWords, EntriesTogetherAreSurerUpToEight) {
   const double high = built_in_rate_models().high_margin;
+  auto word_of = [](std::size_t count, double margin) {
+    const std::vector<FormatScores> entries(count, entry('6', 20000, margin / (1 + margin), '3'));
+    return std::string(confidence_name(suggest_format(entries).confidence));
+  };
+  for (const std::size_t count : {std::size_t{1}, std::size_t{2}, std::size_t{8}, std::size_t{16}}) {
+    SCOPED_TRACE(count);
+    const double each = std::pow(high, 1 / std::sqrt(static_cast<double>(std::min<std::size_t>(count, 8))));
+    EXPECT_EQ(word_of(count, each * 1.01), "high");
+    EXPECT_EQ(word_of(count, each * 0.99), "medium");
+  }
+  // A very sure entry and an undecided one: the mean of their log leads, a
+  // root of two times surer.
   auto with_margin = [](double margin) { return entry('6', 20000, margin / (1 + margin), '3'); };
-  const std::vector<FormatScores> sure{with_margin(high * high * 1.1), with_margin(1)};
+  const double both = std::pow(high, 2 / std::sqrt(2.0));
+  const std::vector<FormatScores> sure{with_margin(both * 1.01), with_margin(1)};
   EXPECT_EQ(std::string(confidence_name(suggest_format(sure).confidence)), "high");
-  const std::vector<FormatScores> less{with_margin(high * high * 0.9), with_margin(1)};
+  const std::vector<FormatScores> less{with_margin(both * 0.99), with_margin(1)};
   EXPECT_EQ(std::string(confidence_name(suggest_format(less).confidence)), "medium");
 }
 
