@@ -30,6 +30,13 @@ constexpr std::size_t contrast_lags = 5;  // power, then steps of 1 to 4 samples
 // a hundred and more of them; even, so both positions are alike in number.
 constexpr std::size_t stretch_samples = 64;
 
+// The square of a sample or of a step between two: exact in 32 bits, since
+// neither exceeds 65535 in size, and cheaper than a 64-bit product.
+std::uint32_t squared(std::int32_t d) {
+  const auto u = static_cast<std::uint32_t>(d);
+  return u * u;
+}
+
 // Sums over a sample sequence, kept apart for even and odd sample positions,
 // since a stereo reading pairs them into frames: the samples, their squares
 // (lag 0) and the squared steps to the samples 1 to 4 places on, with the
@@ -40,40 +47,60 @@ struct Moments {
   std::int64_t magnitude = 0;
   std::array<double, contrast_lags> contrast_sum{}, contrast_square{};
 
-  // Acc holds one stretch's sums: int32 for bytes, int64 for words.
+  // Acc holds one stretch's squares: int32 for bytes, int64 for words.
   template <class Acc>
   void add(std::span<const std::int32_t> y) {
     const std::size_t n = y.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      sum[i % 2] += y[i];
-      magnitude += y[i] < 0 ? -y[i] : y[i];
-    }
+    const std::int32_t* z = y.data();
     count[0] += static_cast<std::int64_t>((n + 1) / 2);
     count[1] += static_cast<std::int64_t>(n / 2);
     const std::size_t stretches =
         n >= stretch_samples + contrast_lags ? (n - contrast_lags) / stretch_samples : 0;
-    add_lag<0, Acc>(y, stretches);
-    add_lag<1, Acc>(y, stretches);
-    add_lag<2, Acc>(y, stretches);
-    add_lag<3, Acc>(y, stretches);
-    add_lag<4, Acc>(y, stretches);
+    for (std::size_t k = 0; k < stretches; ++k) add_stretch<Acc>(z + k * stretch_samples);
+    // The rest, past the last whole stretch.
+    for (std::size_t i = stretches * stretch_samples; i < n; ++i) {
+      sum[i % 2] += z[i];
+      magnitude += std::abs(z[i]);
+      for (std::size_t lag = 0; lag < contrast_lags && i + lag < n; ++lag) {
+        const Acc d = lag == 0 ? Acc{z[i]} : Acc{z[i + lag]} - z[i];
+        square[lag][i % 2] += d * d;
+      }
+    }
+    for (std::size_t lag = 0; lag < contrast_lags && lag < n; ++lag) {
+      square_count[lag][0] += static_cast<std::int64_t>((n - lag + 1) / 2);
+      square_count[lag][1] += static_cast<std::int64_t>((n - lag) / 2);
+    }
   }
 
-  // The squares (lag 0) or squared steps of one lag, stretch by stretch and
-  // then the rest; a constant lag lets the compiler unroll the stretches.
-  template <std::size_t lag, class Acc>
-  void add_lag(std::span<const std::int32_t> y, std::size_t stretches) {
-    static_assert(lag < contrast_lags);
-    const std::size_t n = y.size();
-    if (n <= lag) return;
-    const std::int32_t* z = y.data();
-    auto term = [z](std::size_t i) { return lag == 0 ? Acc{z[i]} : Acc{z[i + lag]} - z[i]; };
-    for (std::size_t k = 0; k < stretches; ++k) {
+  // One stretch, every lag in one pass over it: the sums go to `lanes`
+  // interleaved accumulators (even lanes hold even positions, as a stretch
+  // starts at one), which the compiler can keep in vector registers. The
+  // stretch reads contrast_lags - 1 samples past its end.
+  template <class Acc>
+  void add_stretch(const std::int32_t* s) {
+    constexpr std::size_t lanes = 8;
+    static_assert(stretch_samples % lanes == 0 && lanes % 2 == 0);
+    std::array<std::int32_t, lanes> plain{}, absolute{};
+    std::array<std::array<Acc, lanes>, contrast_lags> q{};
+    for (std::size_t b = 0; b < stretch_samples; b += lanes) {
+      for (std::size_t j = 0; j < lanes; ++j) {
+        const std::int32_t v = s[b + j];
+        plain[j] += v;
+        absolute[j] += v < 0 ? -v : v;
+        q[0][j] += static_cast<Acc>(squared(v));
+        for (std::size_t lag = 1; lag < contrast_lags; ++lag)
+          q[lag][j] += static_cast<Acc>(squared(s[b + j + lag] - v));
+      }
+    }
+    for (std::size_t j = 0; j < lanes; ++j) {
+      sum[j % 2] += plain[j];
+      magnitude += absolute[j];
+    }
+    for (std::size_t lag = 0; lag < contrast_lags; ++lag) {
       Acc even = 0, odd = 0;
-      for (std::size_t i = k * stretch_samples; i < (k + 1) * stretch_samples; i += 2) {
-        const Acc a = term(i), b = term(i + 1);
-        even += a * a;
-        odd += b * b;
+      for (std::size_t j = 0; j < lanes; j += 2) {
+        even += q[lag][j];
+        odd += q[lag][j + 1];
       }
       square[lag][0] += even;
       square[lag][1] += odd;
@@ -81,12 +108,6 @@ struct Moments {
       contrast_sum[lag] += difference;
       contrast_square[lag] += difference * difference;
     }
-    for (std::size_t i = stretches * stretch_samples; i + lag < n; ++i) {
-      const Acc d = term(i);
-      square[lag][i % 2] += d * d;
-    }
-    square_count[lag][0] += static_cast<std::int64_t>((n - lag + 1) / 2);
-    square_count[lag][1] += static_cast<std::int64_t>((n - lag) / 2);
   }
 
   double strongest_contrast() const {
