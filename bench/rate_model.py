@@ -43,7 +43,7 @@ FOLDS = 10
 HIGH_RIGHT = 0.975      # what "high" must reach on every package it is set on
 LEAST_SAID = 50         # judgements of "high" a package needs to count
 MEDIUM_MARGIN = 1.5     # "medium" needs only a best fit of its own (a factor 2)
-EVIDENT_ENTRIES = 8     # entries beyond these make an archive no surer
+EVIDENT_ENTRIES = 2     # entries beyond these make an archive no surer
 # The trees' log-odds are multiplied by this: an entry's shares then show its
 # best rate plainly enough for the listing's "fits" and "differs" (which need
 # a factor 2 and 4 between shares), while the confidence margins, set on the
@@ -241,9 +241,9 @@ def suggestion(s, lengths, evidence, high, medium=MEDIUM_MARGIN):
     agreement = (mine == best).sum() / decided if decided > 0 else 0
     tiny = 1e-300
     lead = np.log(np.maximum(s[evidence][:, order[0]], tiny)) - np.log(np.maximum(s[evidence][:, order[1]], tiny))
-    # Surer the more entries agree on it, as a mean over n draws is sqrt(n)
-    # times surer, up to EVIDENT_ENTRIES (one voice's entries are not
-    # independent draws, and no larger archive was measured).
+    # Surer the more entries weigh in, as a mean over n draws is sqrt(n) times
+    # surer, up to EVIDENT_ENTRIES (one voice's entries are not independent
+    # draws: held out by package, more made "high" wrong more often).
     margin = math.exp(min(lead.mean() * math.sqrt(min(len(lead), EVIDENT_ENTRIES)), 700))
     if lengths[evidence].sum() < 4096:
         word = "low"

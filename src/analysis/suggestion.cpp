@@ -13,8 +13,9 @@ constexpr double medium_agreement = 0.6;
 constexpr double least_bytes = 4096;
 constexpr double tiny_share = 1e-300;
 // Entries beyond these make an archive no surer: one voice's entries are not
-// independent looks at the format, and no larger archive was measured.
-constexpr double evident_entries = 8;
+// independent looks at the format, and when the voice is unlike those the
+// rate trees were fitted on they mislead together.
+constexpr double evident_entries = 2;
 
 OptionCode code_at(std::size_t index) { return *OptionCode::from_char(static_cast<char>('1' + index)); }
 

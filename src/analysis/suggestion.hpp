@@ -30,7 +30,7 @@ struct Suggestion {
 
 // high:   the best format has at least high_margin times the share of the
 //         runner-up (built_in_rate_models), as a geometric mean over the n
-//         entries with evidence raised to the power sqrt(min(n, 8)), and it
+//         entries with evidence raised to the power sqrt(min(n, 2)), and it
 //         is the own best fit of at least 90% of the entries that have one;
 // medium: at least medium_margin times and 60%;
 // low:    anything less, no entry with a best fit of its own, or under 4096

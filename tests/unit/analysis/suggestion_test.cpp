@@ -146,9 +146,9 @@ TEST(SuggestFormatWords, FollowTheBuiltInMargins) {
 }
 
 // An archive is surer than its entries on average, by the root of their
-// number up to eight: n entries that each lead by high^(1/sqrt(n)) make
-// "high" together, and a ninth or more add nothing.
-TEST(SuggestFormatWords, EntriesTogetherAreSurerUpToEight) {
+// number up to two: two entries that each lead by high^(1/sqrt(2)) make
+// "high" together, and a third or more add nothing.
+TEST(SuggestFormatWords, EntriesTogetherAreSurerUpToTwo) {
   const double high = built_in_rate_models().high_margin;
   auto word_of = [](std::size_t count, double margin) {
     const std::vector<FormatScores> entries(count, entry('6', 20000, margin / (1 + margin), '3'));
@@ -156,7 +156,7 @@ TEST(SuggestFormatWords, EntriesTogetherAreSurerUpToEight) {
   };
   for (const std::size_t count : {std::size_t{1}, std::size_t{2}, std::size_t{8}, std::size_t{16}}) {
     SCOPED_TRACE(count);
-    const double each = std::pow(high, 1 / std::sqrt(static_cast<double>(std::min<std::size_t>(count, 8))));
+    const double each = std::pow(high, 1 / std::sqrt(static_cast<double>(std::min<std::size_t>(count, 2))));
     EXPECT_EQ(word_of(count, each * 1.01), "high");
     EXPECT_EQ(word_of(count, each * 0.99), "medium");
   }
