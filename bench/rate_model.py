@@ -278,10 +278,23 @@ def folds(rows, by_package):
         fold_of = {p: i for i, p in enumerate(sorted({r["package"] for r in rows}))}
         fold = np.array([fold_of[r["package"]] for r in rows])
     else:
-        voices = sorted({r["voice"] for r in rows}, key=lambda v: (zlib.crc32(v.encode()), v))
+        voices = sorted({speaker(r) for r in rows}, key=lambda v: (zlib.crc32(v.encode()), v))
         fold_of = {v: i % FOLDS for i, v in enumerate(voices)}
-        fold = np.array([fold_of[r["voice"]] for r in rows])
+        fold = np.array([fold_of[speaker(r)] for r in rows])
     return fold
+
+
+# Packages whose voices are languages, read perhaps by the same translator in
+# more than one of them (and in each script of a language, as sr and
+# sr@latin): a language's voices are held out together, so that none is
+# judged by trees that heard its reader.
+BY_LANGUAGE = {"ktuberling", "tuxpaint"}
+
+
+def speaker(row):
+    if row["package"] not in BY_LANGUAGE:
+        return row["voice"]
+    return "language " + row["voice"].split("/", 1)[1].split("@")[0]
 
 
 def held_out(rows, fold):

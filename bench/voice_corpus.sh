@@ -8,6 +8,10 @@
 #   neverball    neverball-data: two announcers
 #   pingus       pingus-data: the pingus' few words
 #   alsa         alsa-utils: the speaker-test voice
+#   warzone2100  warzone2100-data: an announcer, pilots, taunts (optional)
+#   tuxpaint     tuxpaint-stamps-default: descriptions read in a dozen
+#                languages (optional)
+#   megaglest    megaglest-data: units' answers, by faction (optional)
 # Each recording is converted by sox into the seven formats: mono rows mix a
 # stereo source down; stereo rows keep a stereo source's own channels and
 # double a mono one, plainly, with a small delay and gain between the
@@ -101,14 +105,16 @@ mkdir -p "$out/raw"
 # The recordings: package, voice, path.
 list=$out/raw/sources.tsv
 : >"$list"
+add_files() {  # PACKAGE VOICE, paths on standard input
+  while read -r f; do printf '%s\t%s\t%s\n' "$1" "$2" "$f"; done >>"$list"
+}
 add_dir() {  # PACKAGE VOICE DIR [EXCLUDE_REGEX]
   local exclude=${4:-^$}
   [ -d "$3" ] || return 0
   find "$3" -maxdepth 1 -type f \( -name '*.ogg' -o -name '*.wav' -o -name '*.flac' \) | LC_ALL=C sort |
     while read -r f; do
-      basename "$f" | grep -Eiq "$exclude" && continue
-      printf '%s\t%s\t%s\n' "$1" "$2" "$f"
-    done >>"$list"
+      basename "$f" | grep -Eiq "$exclude" || echo "$f"
+    done | add_files "$1" "$2"
 }
 for d in /usr/share/ktuberling/sounds/*/; do
   add_dir ktuberling "$(basename "$d")" "$d"
@@ -122,6 +128,46 @@ add_dir neverball announcer /usr/share/games/neverball/snd "$neverball_effects"
 add_dir neverball announcer2 /usr/share/games/neverball/snd/gd "$neverball_effects"
 add_dir pingus pingus /usr/share/games/pingus/data/sounds '^(chink|digger|plop|plop2|splash|tick|ting)\.'
 add_dir alsa speaker-test /usr/share/sounds/alsa '^noise\.'
+# Tux Paint's stamps are described aloud in a dozen languages, each by its
+# own reader (English's descriptions have no language in their names); the
+# first 80 descriptions of each.
+stamps=/usr/share/tuxpaint/stamps
+if [ -d "$stamps" ]; then
+  find "$stamps" -name '*_desc*.ogg' | sed -n 's/.*_desc_\([a-z]*\)\.ogg$/\1/p' | LC_ALL=C sort -u |
+    while read -r language; do
+      find "$stamps" -name "*_desc_$language.ogg" | LC_ALL=C sort | head -n 80 | add_files tuxpaint "$language"
+    done
+  find "$stamps" -name '*_desc.ogg' | LC_ALL=C sort | head -n 80 | add_files tuxpaint en
+fi
+# MegaGlest's units answer when chosen and when given an order; their cries
+# in battle and in dying are left out. One voice per faction, since an actor
+# may speak for several of its units.
+factions=/usr/share/games/megaglest/techs/megapack/factions
+if [ -d "$factions" ]; then
+  for d in "$factions"/*/; do
+    find "$d" -path '*/sounds/*' \( -name '*_ack[0-9]*.wav' -o -name '*_select[0-9]*.wav' \) | LC_ALL=C sort |
+      add_files megaglest "$(basename "$d")"
+  done
+fi
+# Warzone 2100 keeps its speech in a zip archive: the announcer (messages,
+# countdowns, the tutorial), the pilots on the radio, the taunting voices and
+# the processed voice of an enemy; laughs left out.
+warzone=/usr/share/games/warzone2100/base.wz
+if [ -f "$warzone" ]; then
+  wz=$out/raw/warzone2100
+  python3 - "$warzone" "$wz" <<'UNZIP'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    z.extractall(sys.argv[2], [n for n in z.namelist() if n.startswith("audio/") and n.endswith(".ogg")])
+UNZIP
+  for d in "$wz"/audio/memressp/*/ "$wz"/audio/extra "$wz"/audio/countdown "$wz"/audio/tutorial "$wz"/audio/proxmessages; do
+    add_dir warzone2100 announcer "$d"
+  done
+  add_dir warzone2100 vtol-pilot "$wz/audio/vtoltalk"
+  add_dir warzone2100 transport-pilot "$wz/audio/trnsppil"
+  for k in 1 2 3; do add_dir warzone2100 "taunt$k" "$wz/audio/taunts/taunt$k" '^haha'; done
+  add_dir warzone2100 nexus "$wz/audio/nexus" '^laugh'
+fi
 [ -s "$list" ] || {
   echo "no recordings found (apt-get install ktuberling-data hedgewars-data neverball-data pingus-data alsa-utils)" >&2
   exit 2
