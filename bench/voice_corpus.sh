@@ -135,9 +135,9 @@ stamps=/usr/share/tuxpaint/stamps
 if [ -d "$stamps" ]; then
   find "$stamps" -name '*_desc*.ogg' | sed -n 's/.*_desc_\([a-z]*\)\.ogg$/\1/p' | LC_ALL=C sort -u |
     while read -r language; do
-      find "$stamps" -name "*_desc_$language.ogg" | LC_ALL=C sort | head -n 80 | add_files tuxpaint "$language"
+      find "$stamps" -name "*_desc_$language.ogg" | LC_ALL=C sort | awk 'NR <= 80' | add_files tuxpaint "$language"
     done
-  find "$stamps" -name '*_desc.ogg' | LC_ALL=C sort | head -n 80 | add_files tuxpaint en
+  find "$stamps" -name '*_desc.ogg' | LC_ALL=C sort | awk 'NR <= 80' | add_files tuxpaint en
 fi
 # MegaGlest's units answer when chosen and when given an order; their cries
 # in battle and in dying are left out. One voice per faction, since an actor
