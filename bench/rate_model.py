@@ -9,7 +9,8 @@ version, name, kind). The models are boosted decision trees of two levels
 rates, over the inputs of the entry's own layout.
 
 Held out by voice: the voices are dealt into FOLDS groups by a hash of their
-names; each group is scored by trees fitted on the others, so every entry is
+names (the readers of one language in ktuberling and Tux Paint as one
+voice); each group is scored by trees fitted on the others, so every entry is
 judged by a model that never heard its speaker (entries of archives of 8
 each by the trees that never heard theirs). The "high" margin for a group is
 set on the held-out judgements of the other groups. Held out by package

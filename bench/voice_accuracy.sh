@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # How often the format suggestion is right on voices its tuning never saw.
 # The recorded game voices of bench/voice_corpus.sh (ktuberling, hedgewars,
-# neverball, pingus, alsa) and the synthetic voices of bench/format_corpus.sh
+# neverball, pingus, alsa, and where installed tuxpaint, warzone2100 and
+# megaglest) and the synthetic voices of bench/format_corpus.sh
 # (espeak-ng, flite, festival) are scored by format_scores --inputs, and
 # bench/rate_model.py fits the rate trees and judges every entry by trees
 # fitted without its voice (or, with --by-package, without its package).
