@@ -6,7 +6,9 @@ Reads what `format_scores --inputs` printed for every archive of the corpus
 and the joined manifest (option, archive, entry, package, voice, seconds,
 version, name, kind). The models are boosted decision trees of two levels
 (each weighs at most two cues together), one ensemble per kind of pair of
-rates, over the inputs of the entry's own layout.
+rates, over the inputs of the entry's own layout; beside each, smaller
+ensembles fitted on about half the voices each, whose disagreement makes the
+confidence's "sure" shares (rate_model.cpp's upper_rate_odds).
 
 Held out by voice: the voices are dealt into FOLDS groups by a hash of their
 names (the readers of one language in ktuberling and Tux Paint as one
@@ -23,6 +25,7 @@ model) and for the models, then fits on every voice and writes OUT/all.model
   rate_model.py [--by-package] INPUTS.tsv MANIFEST.tsv OUTDIR
 """
 import math
+import multiprocessing
 import os
 import sys
 import zlib
@@ -41,7 +44,7 @@ PAIR_OF_LAYOUT = {0: 0, 1: 1, 2: 1}
 UPPER = {4, 5, 6}
 SYNTHETIC = {"espeak-ng", "flite", "festival"}
 FOLDS = 10
-HIGH_RIGHT = 0.975      # what "high" must reach on every package it is set on
+HIGH_RIGHT = 0.98       # what "high" must reach on every package it is set on
 LEAST_SAID = 50         # judgements of "high" a package needs to count
 MEDIUM_MARGIN = 1.5     # "medium" needs only a best fit of its own (a factor 2)
 EVIDENT_ENTRIES = 2     # entries beyond these make an archive no surer
@@ -51,6 +54,15 @@ EVIDENT_ENTRIES = 2     # entries beyond these make an archive no surer
 # sharpened shares, keep the words' meaning.
 SHARPNESS = 3.0
 TREES, DEPTH, LEARNING_RATE, BINS, L2 = 300, 2, 0.15, 32, 1.0
+# How sure the trees may be depends on which voices they heard: beside the
+# trees fitted on every voice, HALVES smaller ensembles (HALF_TREES trees
+# each) are fitted each on about half the voices, drawn at random. Where
+# they disagree the answer hangs on the voices heard: the rate's sure
+# log-odds, which the confidence is judged on, are its log-odds moved toward
+# even by SPREAD times the halves' standard deviation, keeping their sign
+# and at least LEAST_LOG_ODDS of their size.
+HALVES, HALF_TREES, HALF_SHARE = 16, 50, 0.5
+SPREAD, LEAST_LOG_ODDS = 1.5, 0.05
 
 
 def load(inputs_path, manifest_path):
@@ -133,8 +145,9 @@ def tree_values(nodes, x):
     return out
 
 
-def fit(x, y, w):
+def fit(x, y, w, count=TREES):
     """(bias, trees) in log-odds, already sharpened."""
+    rate = LEARNING_RATE * TREES / count
     w = w / w.mean()
     edges = bin_edges(x)
     xb = binned(x, edges)
@@ -142,12 +155,12 @@ def fit(x, y, w):
     bias = math.log(p0 / (1 - p0))
     f = np.full(len(y), bias)
     trees = []
-    for _ in range(TREES):
+    for _ in range(count):
         p = 1 / (1 + np.exp(-f))
         t = grow(xb, w * (p - y), w * p * (1 - p), edges, 0.0025 * w.sum())
         for n in t:
             if n[0] < 0:
-                n[1] *= LEARNING_RATE
+                n[1] *= rate
         f += tree_values(t, x)
         trees.append(t)
     for t in trees:
@@ -179,8 +192,59 @@ def training_set(rows, pair):
     return np.array(xs), np.array(ys), np.array(ws)
 
 
+def voice_halves(rows):
+    """The rows of each of the HALVES draws of about half the voices."""
+    voices = sorted({speaker(r) for r in rows})
+    draws = []
+    for k in range(HALVES):
+        rng = np.random.default_rng(k)
+        kept = {v for v, u in zip(voices, rng.random(len(voices))) if u < HALF_SHARE}
+        draws.append([r for r in rows if speaker(r) in kept])
+    return draws
+
+
+def fit_one(task):
+    return fit(*task)
+
+
+def model_tasks(rows):
+    """What fit_models fits, as (x, y, w, trees) for fit_one."""
+    tasks = [(*training_set(rows, pair), TREES) for pair in (0, 1)]
+    return tasks + [(*training_set(half, pair), HALF_TREES) for half in voice_halves(rows) for pair in (0, 1)]
+
+
+def models_of(fitted):
+    """Per pair of rates: (trees of every voice, [trees of each half])."""
+    return [(fitted[pair], fitted[2 + pair::2]) for pair in (0, 1)]
+
+
+def fit_all(task_lists):
+    """fit_one over every task of every list, VELMEXT_JOBS at a time; the
+    models of each list."""
+    tasks = [t for ts in task_lists for t in ts]
+    jobs = int(os.environ.get("VELMEXT_JOBS", "4"))
+    with multiprocessing.Pool(jobs) as pool:
+        fitted = pool.map(fit_one, tasks, chunksize=1)
+    out, at = [], 0
+    for ts in task_lists:
+        out.append(models_of(fitted[at:at + len(ts)]))
+        at += len(ts)
+    return out
+
+
 def fit_models(rows):
-    return [fit(*training_set(rows, pair)) for pair in (0, 1)]
+    return fit_all([model_tasks(rows)])[0]
+
+
+def rate_log_odds(model, x):
+    """The whole trees' log-odds and the sure ones, as upper_rate_odds
+    (rate_model.cpp) makes them with the halves."""
+    whole, halves = model
+    z = log_odds(whole, x)
+    if not halves:
+        return z, z
+    spread = np.std([log_odds(h, x) for h in halves], 0)
+    return z, np.sign(z) * np.maximum(LEAST_LOG_ODDS * np.abs(z), np.abs(z) - SPREAD * spread)
 
 
 def speech_likeness(speech_fit):
@@ -189,18 +253,28 @@ def speech_likeness(speech_fit):
 
 
 def shares(rows, models):
-    """The seven shares of each entry as score_entry computes them; models
-    None for the rules alone."""
-    layout_w = np.array([r["layout_w"] for r in rows])
+    """Each entry's seven shares and its seven sure shares (n x 2 x 7) as
+    score_entry computes them; models None for the rules alone."""
     x = np.array([r["x"] for r in rows])
-    two_rates = np.array([True, True, True, False])
-    # Each layout's z, and which layouts have their rates weighed: those whose
-    # formats could fit.
-    z = np.zeros((len(rows), 4))
+    z = np.zeros((2, len(rows), 3))
     for layout in range(3):
         xl = x[:, layout]
-        zl = np.clip(xl[:, 17] * 10, -20, 20) if models is None else log_odds(models[PAIR_OF_LAYOUT[layout]], xl)
-        z[:, layout] = zl * speech_likeness(xl[:, 18] * 20)
+        if models is None:
+            zl = (np.clip(xl[:, 17] * 10, -20, 20),) * 2
+        else:
+            zl = rate_log_odds(models[PAIR_OF_LAYOUT[layout]], xl)
+        for k in (0, 1):
+            z[k, :, layout] = zl[k] * speech_likeness(xl[:, 18] * 20)
+    return np.stack([shares_of(rows, z[0]), shares_of(rows, z[1])], 1)
+
+
+def shares_of(rows, rate_z):
+    """The seven shares from each layout's log-odds of its upper rate."""
+    layout_w = np.array([r["layout_w"] for r in rows])
+    two_rates = np.array([True, True, True, False])
+    # Which layouts have their rates weighed: those whose formats could fit.
+    z = np.zeros((len(rows), 4))
+    z[:, :3] = rate_z
     weighed = two_rates[None, :] & (layout_w >= math.log(0.25))
     # The others take the top layout's split (the same bytes a second).
     idx = np.arange(len(rows))
@@ -231,17 +305,25 @@ def own_best(s):
 
 
 def suggestion(s, lengths, evidence, high, medium=MEDIUM_MARGIN):
-    """suggest_format for one archive: (best option, margin, word)."""
+    """suggest_format for one archive of entries' shares and sure shares
+    (k x 2 x 7): (best option, margin, word)."""
     if not evidence.any():
         return 0, 0.0, "low"
-    share = s[evidence].mean(0)
+    share = s[evidence, 0].mean(0)
     order = np.argsort(-share, kind="stable")
     best = order[0] + 1
-    mine = own_best(s) * evidence
+    # The confidence is judged on the sure shares, against the best format's
+    # closest rival among them.
+    sure = s[:, 1]
+    mine = own_best(sure) * evidence
     decided = (mine > 0).sum()
     agreement = (mine == best).sum() / decided if decided > 0 else 0
+    rival_share = sure[evidence].mean(0)
+    rival_share[order[0]] = -1
+    rival = int(np.argmax(rival_share))
     tiny = 1e-300
-    lead = np.log(np.maximum(s[evidence][:, order[0]], tiny)) - np.log(np.maximum(s[evidence][:, order[1]], tiny))
+    lead = (np.log(np.maximum(sure[evidence][:, order[0]], tiny))
+            - np.log(np.maximum(sure[evidence][:, rival], tiny)))
     # Surer the more entries weigh in, as a mean over n draws is sqrt(n) times
     # surer, up to EVIDENT_ENTRIES (one voice's entries are not independent
     # draws: held out by package, more made "high" wrong more often).
@@ -300,9 +382,10 @@ def speaker(row):
 
 def held_out(rows, fold):
     """Each entry's shares from models fitted without its fold."""
-    s = np.zeros((len(rows), 7))
-    for k in np.unique(fold):
-        models = fit_models([r for r, f in zip(rows, fold) if f != k])
+    s = np.zeros((len(rows), 2, 7))
+    groups = np.unique(fold)
+    fitted = fit_all([model_tasks([r for r, f in zip(rows, fold) if f != k]) for k in groups])
+    for k, models in zip(groups, fitted):
         idx = np.where(fold == k)[0]
         s[idx] = shares([rows[i] for i in idx], models)
     return s
@@ -319,7 +402,7 @@ def report(name, rows, s, fold, high_of_fold):
     lengths = np.array([r["length"] for r in rows], dtype=float)
     evidence = np.array([r["evidence"] for r in rows])
     single = np.array([r["kind"] == "single" for r in rows])
-    top = np.where(evidence, s.argmax(1) + 1, 0)
+    top = np.where(evidence, s[:, 0].argmax(1) + 1, 0)
     layout = np.array([LAYOUT_OF_OPTION.get(o, -1) for o in top])
     right = top == option
     right_layout = layout == np.array([LAYOUT_OF_OPTION[o] for o in option])
@@ -414,25 +497,47 @@ def margins_by_fold(rows, s, fold):
 
 
 def write_tables(out, models, high):
+    def ensemble(f, model):
+        bias, trees = model
+        f.write("%.17g %d\n" % (bias, len(trees)))
+        for t in trees:
+            f.write("%d %s\n" % (len(t), " ".join("%d %.17g %d %d" % tuple(n) for n in t)))
+
+    def table(f, name, model):
+        bias, trees = model
+        f.write("constexpr double %s_rows[] = {\n" % name)
+        for t in trees:
+            for n in t:
+                f.write("    %d, %.17g, %d, %d,\n" % tuple(n))
+        f.write("};\nconstexpr std::uint32_t %s_sizes[] = {%s};\n" % (name, ", ".join(str(len(t)) for t in trees)))
+
+    def entry(name, model):
+        return "{%.17g, %s_rows, std::size(%s_rows) / 4, %s_sizes, std::size(%s_sizes)}" % (
+            model[0], name, name, name, name)
+
     with open(os.path.join(out, "all.model"), "w") as f:
-        f.write("%.17g %.17g\n" % (high, MEDIUM_MARGIN))
-        for bias, trees in models:
-            f.write("%.17g %d\n" % (bias, len(trees)))
-            for t in trees:
-                f.write("%d %s\n" % (len(t), " ".join("%d %.17g %d %d" % tuple(n) for n in t)))
+        f.write("%.17g %.17g %.17g %.17g\n" % (high, MEDIUM_MARGIN, SPREAD, LEAST_LOG_ODDS))
+        for whole, _ in models:
+            ensemble(f, whole)
+        f.write("%d\n" % HALVES)
+        for _, halves in models:
+            for half in halves:
+                ensemble(f, half)
     with open(os.path.join(out, "rate_trees.inc"), "w") as f:
         f.write("// Written by bench/rate_model.py: the rate trees fitted on every voice of\n"
-                "// the development corpus. Each node is input, value, below, above.\n")
-        for (bias, trees), name in zip(models, ("eleven_twentytwo", "five_eleven")):
-            f.write("constexpr double %s_rows[] = {\n" % name)
-            for t in trees:
-                for n in t:
-                    f.write("    %d, %.17g, %d, %d,\n" % tuple(n))
-            f.write("};\nconstexpr std::uint32_t %s_sizes[] = {%s};\n" % (name, ", ".join(str(len(t)) for t in trees)))
-            f.write("constexpr TreeTable %s_trees{%.17g, %s_rows, std::size(%s_rows) / 4, %s_sizes, std::size(%s_sizes)};\n"
-                    % (name, bias, name, name, name, name))
+                "// the development corpus, and those fitted on about half of its voices\n"
+                "// each. Each node is input, value, below, above.\n")
+        for (whole, halves), name in zip(models, ("eleven_twentytwo", "five_eleven")):
+            table(f, name, whole)
+            f.write("constexpr TreeTable %s_trees%s;\n" % (name, entry(name, whole)))
+            for k, half in enumerate(halves):
+                table(f, "%s_half%d" % (name, k), half)
+            f.write("constexpr TreeTable %s_halves[] = {\n%s};\n" % (
+                name, "".join("    %s,\n" % entry("%s_half%d" % (name, k), half) for k, half in enumerate(halves))))
         f.write("constexpr double built_in_high_margin = %.17g;\n" % high)
         f.write("constexpr double built_in_medium_margin = %.17g;\n" % MEDIUM_MARGIN)
+        f.write("constexpr double built_in_spread = %.17g;\n" % SPREAD)
+        f.write("constexpr double built_in_least_log_odds = %.17g;\n" % LEAST_LOG_ODDS)
 
 
 def main():
@@ -455,7 +560,7 @@ def main():
     _, high = margins_by_fold(rows, s, fold)
     write_tables(out, models, high)
     print("\nfitted on every voice: high margin %.4g; %s/rate_trees.inc" % (high, out))
-    for pair, (_, trees) in zip(("11025/22050 Hz", "5500/11025 Hz"), models):
+    for pair, ((_, trees), _) in zip(("11025/22050 Hz", "5500/11025 Hz"), models):
         splits = {}
         for t in trees:
             for n in t:

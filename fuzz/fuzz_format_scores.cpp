@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const auto bytes = std::as_bytes(std::span(data, size));
   const FormatScores whole = velmext::analysis::score_entry(bytes);
   check_shares(whole.share);
+  check_shares(whole.sure_share);
   if (whole.length != size) std::abort();
 
   // Up to four entries, cut where the first bytes say.
@@ -44,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t length = k == 4 ? size - at : std::min(cut, size - at);
     entries.push_back(velmext::analysis::score_entry(bytes.subspan(at, length)));
     check_shares(entries.back().share);
+    check_shares(entries.back().sure_share);
     at += length;
   }
   const velmext::analysis::Suggestion s = velmext::analysis::suggest_format(entries);

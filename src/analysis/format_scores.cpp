@@ -1,8 +1,10 @@
 #include "analysis/format_scores.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 #include <tuple>
 
 #include "analysis/layout.hpp"
@@ -39,13 +41,15 @@ FormatScores score_entry(std::span<const std::byte> samples, const RateModels& m
   FormatScores scores;
   scores.length = samples.size();
   scores.share.fill(1.0 / option_count);
+  scores.sure_share = scores.share;
   const LayoutEvidence layouts = layout_evidence(samples);
   if (!layouts.evidence) return scores;
   scores.evidence = true;
   // The better rate of a pair keeps its layout's weight, the other is z
   // below it: the rate evidence only tells the pair apart, and a layout with
-  // one rate is not favoured over an undecided pair.
-  std::array<std::array<double, 2>, layout_count> rate_weight{};
+  // one rate is not favoured over an undecided pair. [0] from the rate's
+  // log-odds, [1] from its sure log-odds.
+  std::array<std::array<std::array<double, 2>, layout_count>, 2> rate_weight{};
   std::array<bool, layout_count> weighed{};
   auto weigh_rates = [&](std::size_t l) {
     const auto layout = static_cast<Layout>(l);
@@ -53,12 +57,13 @@ FormatScores score_entry(std::span<const std::byte> samples, const RateModels& m
     const RateFeatures features = rate_features(samples, layout, lower_rate);
     const RateEvidence rule = rate_evidence(features, lower_rate);
     const RatePair pair = lower_rate > 8000 ? RatePair::eleven_twentytwo : RatePair::five_eleven;
-    const double z =
-        speech_likeness(rule.speech_fit) *
-        upper_rate_log_odds(models.pair[static_cast<std::size_t>(pair)],
-                            rate_model_inputs(features, lower_rate, rule.log_weight[1] - rule.log_weight[0],
-                                              rule.speech_fit));
-    rate_weight[l] = {std::min(0.0, -z), std::min(0.0, z)};
+    const UpperRateOdds odds = upper_rate_odds(
+        models.pair[static_cast<std::size_t>(pair)], models,
+        rate_model_inputs(features, lower_rate, rule.log_weight[1] - rule.log_weight[0], rule.speech_fit));
+    const double likeness = speech_likeness(rule.speech_fit);
+    const std::array<double, 2> z{likeness * odds.log_odds, likeness * odds.sure_log_odds};
+    for (std::size_t k = 0; k < z.size(); ++k)
+      rate_weight[k][l] = {std::min(0.0, -z[k]), std::min(0.0, z[k])};
     weighed[l] = true;
   };
   auto has_two_rates = [](std::size_t l) { return rows_of(static_cast<Layout>(l)).count == 2; };
@@ -71,32 +76,49 @@ FormatScores score_entry(std::span<const std::byte> samples, const RateModels& m
   // format of the faster rates (options 4 to 7) reads about 22050 bytes a
   // second and every one of the slower about 11025, so the top layout's rate
   // says how fast the bytes run, and names the runner-up of such a layout.
-  for (std::size_t l = 0; l < layout_count; ++l)
-    if (has_two_rates(l) && !weighed[l] && weighed[top]) rate_weight[l] = rate_weight[top];
-  std::array<double, option_count> log_weight{};
-  for (std::size_t l = 0; l < layout_count; ++l) {
-    const LayoutRows rows = rows_of(static_cast<Layout>(l));
-    for (std::size_t r = 0; r < rows.count; ++r)
-      log_weight[rows.option_index[r]] = layouts.log_weight[l] + rate_weight[l][r];
-  }
-  const double best = *std::max_element(log_weight.begin(), log_weight.end());
-  double total = 0;
-  for (std::size_t i = 0; i < option_count; ++i) {
-    scores.share[i] = std::exp(log_weight[i] - best);
-    total += scores.share[i];
-  }
-  for (double& s : scores.share) s /= total;
+  for (auto& weights : rate_weight)
+    for (std::size_t l = 0; l < layout_count; ++l)
+      if (has_two_rates(l) && !weighed[l] && weighed[top]) weights[l] = weights[top];
+  auto shares_of = [&](const std::array<std::array<double, 2>, layout_count>& weights) {
+    std::array<double, option_count> log_weight{};
+    for (std::size_t l = 0; l < layout_count; ++l) {
+      const LayoutRows rows = rows_of(static_cast<Layout>(l));
+      for (std::size_t r = 0; r < rows.count; ++r)
+        log_weight[rows.option_index[r]] = layouts.log_weight[l] + weights[l][r];
+    }
+    const double best = *std::max_element(log_weight.begin(), log_weight.end());
+    std::array<double, option_count> share{};
+    double total = 0;
+    for (std::size_t i = 0; i < option_count; ++i) {
+      share[i] = std::exp(log_weight[i] - best);
+      total += share[i];
+    }
+    for (double& v : share) v /= total;
+    return share;
+  };
+  scores.share = shares_of(rate_weight[0]);
+  scores.sure_share = shares_of(rate_weight[1]);
   return scores;
 }
 
-std::optional<OptionCode> best_fit(const FormatScores& scores) {
+namespace {
+
+std::optional<OptionCode> decisive_best(const FormatScores& scores, const std::array<double, 7>& share) {
   if (!scores.evidence) return std::nullopt;
-  const auto best = std::max_element(scores.share.begin(), scores.share.end()) - scores.share.begin();
+  const auto best = std::max_element(share.begin(), share.end()) - share.begin();
   double second = 0;
-  for (std::size_t i = 0; i < scores.share.size(); ++i)
-    if (static_cast<std::ptrdiff_t>(i) != best) second = std::max(second, scores.share[i]);
-  if (scores.share[static_cast<std::size_t>(best)] < decisive_ratio * second) return std::nullopt;
+  for (std::size_t i = 0; i < share.size(); ++i)
+    if (static_cast<std::ptrdiff_t>(i) != best) second = std::max(second, share[i]);
+  if (share[static_cast<std::size_t>(best)] < decisive_ratio * second) return std::nullopt;
   return OptionCode::from_char(static_cast<char>('1' + best));
+}
+
+}  // namespace
+
+std::optional<OptionCode> best_fit(const FormatScores& scores) { return decisive_best(scores, scores.share); }
+
+std::optional<OptionCode> sure_best_fit(const FormatScores& scores) {
+  return decisive_best(scores, scores.sure_share);
 }
 
 bool fits(const FormatScores& scores, OptionCode code) {

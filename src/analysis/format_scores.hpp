@@ -22,6 +22,10 @@ struct FormatScores {
   // share[code.index()] for option codes 1 to 7: how well the entry fits that
   // format, from 0 to 1, adding up to 1. Uniform (1/7 each) without evidence.
   std::array<double, 7> share{};
+  // The same where the rate trees fitted on different voices disagree about
+  // the rate: its two formats' shares lie closer together. The suggestion's
+  // confidence is judged on these.
+  std::array<double, 7> sure_share{};
   // The entry's length in bytes: an archive needs 4096 bytes of entries with
   // evidence for more than a low confidence. A
   // caller that scores only the start of a long entry (its first MiB holds
@@ -50,6 +54,8 @@ FormatScores score_entry(std::span<const std::byte> samples, const RateModels& m
 // stands out (the best share under twice the second best), as for a tone,
 // which fits both rates of its layout alike.
 std::optional<OptionCode> best_fit(const FormatScores& scores);
+// The same by the sure shares.
+std::optional<OptionCode> sure_best_fit(const FormatScores& scores);
 
 // Whether the entry fits `code`: true unless its bytes clearly speak against
 // it, that is unless the code's share is below a quarter of the best share.

@@ -86,6 +86,23 @@ double upper_rate_log_odds(const RateModel& model, const RateInputs& inputs) {
   return std::isfinite(z) ? std::clamp(z, -30.0, 30.0) : 0.0;
 }
 
+UpperRateOdds upper_rate_odds(const RatePairModel& pair, const RateModels& tuning, const RateInputs& inputs) {
+  const double z = upper_rate_log_odds(pair.whole, inputs);
+  if (pair.halves.empty()) return {z, z};
+  // The halves' standard deviation, in one pass (Welford's).
+  double n = 0, mean = 0, squares = 0;
+  for (const RateModel& half : pair.halves) {
+    const double v = upper_rate_log_odds(half, inputs);
+    n += 1;
+    const double step = v - mean;
+    mean += step / n;
+    squares += step * (v - mean);
+  }
+  const double deviation = std::sqrt(squares / n);
+  const double size = std::max(tuning.least_log_odds * std::abs(z), std::abs(z) - tuning.spread * deviation);
+  return {z, std::copysign(size, z)};
+}
+
 double speech_likeness(double speech_fit) {
   // Half at -24: speech scores 0 to about -20, other sounds from about -12
   // down to -500 (most below -40).
@@ -95,8 +112,12 @@ double speech_likeness(double speech_fit) {
 const RateModels& built_in_rate_models() {
   static const RateModels models = [] {
     RateModels m;
-    m.pair[0] = model_of(eleven_twentytwo_trees);
-    m.pair[1] = model_of(five_eleven_trees);
+    m.pair[0].whole = model_of(eleven_twentytwo_trees);
+    m.pair[1].whole = model_of(five_eleven_trees);
+    for (const TreeTable& t : eleven_twentytwo_halves) m.pair[0].halves.push_back(model_of(t));
+    for (const TreeTable& t : five_eleven_halves) m.pair[1].halves.push_back(model_of(t));
+    m.spread = built_in_spread;
+    m.least_log_odds = built_in_least_log_odds;
     m.high_margin = built_in_high_margin;
     m.medium_margin = built_in_medium_margin;
     return m;

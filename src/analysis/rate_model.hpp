@@ -40,8 +40,21 @@ struct RateModel {
 // The pair 11025 / 22050 Hz, and the pairs 5500 / 11025 Hz.
 enum class RatePair : std::uint8_t { eleven_twentytwo, five_eleven };
 
+// The trees of one kind of pair: those fitted on every voice decide, and
+// smaller ensembles each fitted on about half the voices, drawn at random,
+// say how far that answer hangs on which voices were heard.
+struct RatePairModel {
+  RateModel whole;
+  std::vector<RateModel> halves;
+};
+
 struct RateModels {
-  std::array<RateModel, 2> pair{};
+  std::array<RatePairModel, 2> pair{};
+  // Where the halves disagree, the log-odds move toward even by `spread`
+  // times their standard deviation, keeping their sign and at least
+  // `least_log_odds` of their size.
+  double spread = 0;
+  double least_log_odds = 1;
   // Confidence: the suggestion's share of the best format over the runner-up
   // at least this for "high", and at least medium_margin for "medium".
   double high_margin = 3;
@@ -53,6 +66,15 @@ const RateModels& built_in_rate_models();
 
 // Natural-log odds of the upper rate over the lower one, within -30 to 30.
 double upper_rate_log_odds(const RateModel& model, const RateInputs& inputs);
+
+// The whole trees' log-odds of the upper rate, and the same moved toward
+// even where the halves disagree (see RateModels::spread): the first decide
+// the rate, the sure ones how sure the suggestion may be of it.
+struct UpperRateOdds {
+  double log_odds = 0;
+  double sure_log_odds = 0;
+};
+UpperRateOdds upper_rate_odds(const RatePairModel& pair, const RateModels& tuning, const RateInputs& inputs);
 
 // How far the rate evidence counts, from 0 to 1, by how speech-like the sound
 // is at its better rate (rate_evidence's speech_fit): tones, sweeps, noise

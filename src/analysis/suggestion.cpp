@@ -1,6 +1,7 @@
 #include "analysis/suggestion.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -49,22 +50,34 @@ Suggestion suggest_format(std::span<const FormatScores> entries, const RateModel
   s.best = code_at(order[0]);
   s.runner_up = code_at(order[1]);
 
+  // How sure the suggestion may be is judged on the entries' sure shares,
+  // which leave a rate undecided where trees fitted on different voices
+  // disagree about it.
   double agreeing = 0, decided = 0;
-  for (const auto& own : s.entry_best) {
+  for (const FormatScores& e : entries) {
+    const auto own = sure_best_fit(e);
     if (!own) continue;
     decided += 1;
     if (own == s.best) agreeing += 1;
   }
   const double agreement = decided > 0 ? agreeing / decided : 0;
-  // How far the best format leads the runner-up: the geometric mean over the
-  // entries of the ratio of their shares (the mean shares themselves would
-  // make many sure entries look less sure than one), raised to the root of
-  // their number, as a mean over n looks is sqrt(n) times surer than one.
+  // The best format's closest rival by the mean sure shares.
+  std::array<double, 7> sure_share{};
+  for (const FormatScores& e : entries)
+    if (e.evidence)
+      for (std::size_t i = 0; i < sure_share.size(); ++i) sure_share[i] += e.sure_share[i];
+  sure_share[order[0]] = -1;
+  const auto rival =
+      static_cast<std::size_t>(std::max_element(sure_share.begin(), sure_share.end()) - sure_share.begin());
+  // How far the best format leads it: the geometric mean over the entries of
+  // the ratio of their sure shares (the mean shares themselves would make
+  // many sure entries look less sure than one), raised to the root of their
+  // number, as a mean over n looks is sqrt(n) times surer than one.
   double log_lead = 0;
   for (const FormatScores& e : entries) {
     if (!e.evidence) continue;
-    log_lead +=
-        std::log(std::max(e.share[order[0]], tiny_share)) - std::log(std::max(e.share[order[1]], tiny_share));
+    log_lead += std::log(std::max(e.sure_share[order[0]], tiny_share)) -
+                std::log(std::max(e.sure_share[rival], tiny_share));
   }
   const double margin = std::exp(log_lead / counted * std::sqrt(std::min(counted, evident_entries)));
   if (bytes < least_bytes) {

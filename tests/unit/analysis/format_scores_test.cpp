@@ -93,7 +93,7 @@ TEST(RateModels, DecideTheRateWithinTheLayout) {
   const std::string bytes = as_option('6', testing::synthetic_voice(Voice{}, 11025));
   ASSERT_EQ(best_fit(score(bytes)), code('6'));
   RateModels lower = built_in_rate_models();
-  for (RateModel& pair : lower.pair) pair = RateModel{-30, {}, {}};
+  for (RatePairModel& pair : lower.pair) pair = RatePairModel{RateModel{-30, {}, {}}, {}};
   const FormatScores s = score_entry(std::as_bytes(std::span(bytes.data(), bytes.size())), lower);
   EXPECT_EQ(best_fit(s), code('3'));
   EXPECT_FALSE(fits(s, code('6')));

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <string>
@@ -18,21 +19,28 @@ using velmext::testing::PrintTo;
 OptionCode code(char c) { return *OptionCode::from_char(c); }
 
 // An entry of `length` bytes whose best fit is `best` with `share` of it,
-// the rest spread over the other rate `other` of its layout; '0' for no evidence.
-FormatScores entry(char best, std::size_t length, double share = 0.9, char other = '0') {
+// the rest spread over the other rate `other` of its layout; '0' for no
+// evidence. Its sure shares are the same, unless `sure_share` is given.
+FormatScores entry(char best, std::size_t length, double share = 0.9, char other = '0',
+                   double sure_share = 0) {
   FormatScores s;
   s.length = length;
   if (best == '0') {
     s.share.fill(1.0 / 7);
+    s.sure_share = s.share;
     return s;
   }
   s.evidence = true;
-  if (other == '0') {
-    s.share.fill((1 - share) / 6);
-  } else {
-    s.share[code(other).index()] = 1 - share;
-  }
-  s.share[code(best).index()] = share;
+  auto fill = [&](std::array<double, 7>& shares, double best_share) {
+    if (other == '0') {
+      shares.fill((1 - best_share) / 6);
+    } else {
+      shares[code(other).index()] = 1 - best_share;
+    }
+    shares[code(best).index()] = best_share;
+  };
+  fill(s.share, share);
+  fill(s.sure_share, sure_share > 0 ? sure_share : share);
   return s;
 }
 
@@ -121,7 +129,17 @@ INSTANTIATE_TEST_SUITE_P(
                     '4',
                     Confidence::medium,
                     "1--"},
-        SuggestCase{"TooFewBytesIsLow", {entry('7', 3000, 0.99)}, '7', '1', Confidence::low, "7"}),
+        SuggestCase{"TooFewBytesIsLow", {entry('7', 3000, 0.99)}, '7', '1', Confidence::low, "7"},
+        // The confidence comes from the sure shares; the best fits listed and
+        // the best format from the shares.
+        SuggestCase{"SureSharesSetTheConfidence",
+                    {entry('4', 30000, 0.99, '1', 0.7)},
+                    '4',
+                    '1',
+                    Confidence::medium,
+                    "4"},
+        SuggestCase{
+            "DoubtLeavesNoSureBestFit", {entry('4', 30000, 0.99, '1', 0.6)}, '4', '1', Confidence::low, "4"}),
     velmext::testing::CaseName{});
 
 TEST(SuggestFormatShares, AreTheMeanOfTheEntriesWithEvidence) {
