@@ -141,6 +141,8 @@ if command -v flite >/dev/null; then
     say_second() { flite_say "$1" "${flite_voices[$(((i + 1) % 4))]}" 0 1.0 "$2" 0 "$3"; }
     add_spoken flite "flite$i" "$i" "${lengths[$((i * 7 % ${#lengths[@]}))]}" "$voice,f0 $pitch,stretch $stretch"
   done
+else
+  echo "corpus: no flite voices (apt-get install flite)" >&2
 fi
 
 festival_voices=(kal_diphone cmu_us_slt_arctic_hts)
@@ -161,6 +163,8 @@ if command -v text2wave >/dev/null && [ -d /usr/share/festival/voices/english/ka
     say_second() { festival_say "$1" "${festival_voices[$(((i + 1) % 2))]}" 0 1.0 "$2" 0 "$3"; }
     add_spoken festival "festival$i" "$i" "${lengths[$((i * 5 % ${#lengths[@]}))]}" "$voice,shift $shift,stretch $stretch"
   done
+else
+  echo "corpus: no festival voices (apt-get install festival festvox-kallpc16k festvox-us-slt-hts)" >&2
 fi
 
 # Other sounds: mono and stereo made by sox from a description.
