@@ -32,12 +32,13 @@ import zlib
 
 import numpy as np
 
-N_INPUTS = 37
+N_INPUTS = 47
 # What rate_model_inputs (rate_model.cpp) puts in each place.
 INPUT_NAMES = (["octave %d" % j for j in range(7)] + ["voiced share", "pitch", "has pitch", "syllable rate"]
                + ["spectral change at lag %d" % (5 << l) for l in range(5)]
                + ["change measured", "rules' log-odds", "speech fit"]
-               + ["third octave %d" % j for j in range(18)])
+               + ["third octave %d" % j for j in range(18)]
+               + ["hiss third octave %d" % j for j in range(9)] + ["hiss brightness"])
 LAYOUT_OF_OPTION = {1: 0, 4: 0, 2: 1, 5: 1, 3: 2, 6: 2, 7: 3}
 OPTION_LAYOUT = [0, 1, 2, 0, 1, 2, 3]
 PAIR_OF_LAYOUT = {0: 0, 1: 1, 2: 1}

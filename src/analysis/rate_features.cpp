@@ -30,19 +30,29 @@ constexpr double lowest_pitch = 60;
 constexpr double highest_pitch = 500;
 // The finer spectrum's lowest band starts near this, at the lower rate.
 constexpr double lowest_band_hz = 70;
+// The hiss spectrum is taken from the brightest candidate windows no more
+// than 30 dB below the loudest (quieter ones are pauses and their noise).
+constexpr std::size_t hiss_windows = 2;
+constexpr double quietest_hiss = 1e-3;
 
 struct Window {
   std::size_t start = 0;
   double energy = 0;
+  double brightness = 0;  // first differences' energy over the energy
 };
 
-double energy_of(std::span<const float> x) {
-  double sum = 0, square = 0;
-  for (const float v : x) {
-    sum += v;
-    square += static_cast<double>(v) * v;
+Window measured_window(std::span<const float> x, std::size_t start) {
+  double sum = 0, square = 0, difference = 0;
+  for (std::size_t t = 0; t < x.size(); ++t) {
+    sum += x[t];
+    square += static_cast<double>(x[t]) * x[t];
+    if (t > 0) {
+      const double d = static_cast<double>(x[t]) - x[t - 1];
+      difference += d * d;
+    }
   }
-  return square - sum * sum / static_cast<double>(x.size());
+  const double energy = square - sum * sum / static_cast<double>(x.size());
+  return {start, energy, energy > 0 ? difference / energy : 0};
 }
 
 // The energy-weighted median of (log period, energy) pairs.
@@ -58,7 +68,8 @@ double median_period(std::vector<std::pair<double, double>> periods) {
 }
 
 struct Chosen {
-  std::vector<Window> windows;
+  std::vector<Window> windows;  // the loudest
+  std::vector<Window> hiss;     // the brightest of those loud enough
   Channel channel = Channel::left;
 };
 
@@ -76,17 +87,22 @@ Chosen loudest_windows(std::span<const std::byte> samples, Layout layout, std::s
   for (std::size_t c = 0; c < channels; ++c) {
     per_channel[c].resize(count);
     for (std::size_t i = 0; i < count; ++i) {
-      Window& w = per_channel[c][i];
-      w.start = count == 1 ? 0 : (frames - length) * i / (count - 1);
-      decode_frames(samples, layout, w.start, x, c == 0 ? Channel::left : Channel::right);
-      w.energy = energy_of(x);
-      loudness[c] += w.energy;
+      const std::size_t start = count == 1 ? 0 : (frames - length) * i / (count - 1);
+      decode_frames(samples, layout, start, x, c == 0 ? Channel::left : Channel::right);
+      per_channel[c][i] = measured_window(x, start);
+      loudness[c] += per_channel[c][i].energy;
     }
   }
   const std::size_t louder = channels == 2 && loudness[1] > loudness[0] ? 1 : 0;
-  Chosen chosen{std::move(per_channel[louder]), louder == 1 ? Channel::right : Channel::left};
+  Chosen chosen{std::move(per_channel[louder]), {}, louder == 1 ? Channel::right : Channel::left};
   std::sort(chosen.windows.begin(), chosen.windows.end(),
             [](const Window& a, const Window& b) { return a.energy > b.energy; });
+  const double least = chosen.windows.front().energy * quietest_hiss;
+  for (const Window& w : chosen.windows)
+    if (w.energy > 0 && w.energy >= least) chosen.hiss.push_back(w);
+  std::stable_sort(chosen.hiss.begin(), chosen.hiss.end(),
+                   [](const Window& a, const Window& b) { return a.brightness > b.brightness; });
+  chosen.hiss.resize(std::min(chosen.hiss.size(), hiss_windows));
   chosen.windows.resize(std::min(count, analysed_windows));
   return chosen;
 }
@@ -127,7 +143,7 @@ RateFeatures rate_features(std::span<const std::byte> samples, Layout layout, do
   const std::size_t length = std::min(n, frames);
 
   std::vector<float> x(length);
-  const auto [windows, channel] = loudest_windows(samples, layout, frames, length);
+  const auto [windows, hiss, channel] = loudest_windows(samples, layout, frames, length);
   f.change = spectral_change(samples, layout, lower_rate, channel);
 
   // The pitch needs no more than the lower half of the band (up to 2.75 kHz
@@ -201,6 +217,33 @@ RateFeatures rate_features(std::span<const std::byte> samples, Layout layout, do
   }
   for (std::size_t j = 0; j < fine_bands; ++j)
     f.third_octave_db[j] = 10 * std::log10(std::max(fine[j] / std::max(fine_all, 1e-30), 1e-9));
+  // The hiss spectrum's top bands, as shares of all its energy.
+  std::vector<double> hiss_spectrum(n / 2 + 1, 0.0);
+  double brightness = 0, hiss_energy = 0;
+  for (const Window& w : hiss) {
+    decode_frames(samples, layout, w.start, x, channel);
+    double mean = 0;
+    for (const float v : x) mean += v;
+    mean /= static_cast<double>(length);
+    for (std::size_t t = 0; t < length; ++t) tapered[t] = static_cast<float>(x[t] - mean) * taper[t];
+    real_fft(tapered, bins);
+    for (std::size_t b = 0; b <= n / 2; ++b) hiss_spectrum[b] += std::norm(bins[b]);
+    brightness += w.brightness * w.energy;
+    hiss_energy += w.energy;
+  }
+  double hiss_all = 0;
+  for (std::size_t b = 1; b <= n / 2; ++b) hiss_all += hiss_spectrum[b];
+  if (hiss_all > 0) {
+    f.has_hiss = true;
+    f.hiss_brightness = std::log2(std::max(brightness / hiss_energy, 1e-6));
+    std::size_t b = n / 2;
+    for (std::size_t j = 0; j < hiss_bands; ++j) {
+      const double lowest = static_cast<double>(n) / 2 * std::exp2(-static_cast<double>(j + 1) / 3);
+      double band = 0;
+      for (; b >= 1 && static_cast<double>(b) > lowest; --b) band += hiss_spectrum[b];
+      f.hiss_db[j] = 10 * std::log10(std::max(band / hiss_all, 1e-9));
+    }
+  }
   f.voiced_share = voiced_energy / total_energy;
   if (!periods.empty()) f.pitch = 1 / median_period(std::move(periods));
   return f;

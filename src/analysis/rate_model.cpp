@@ -70,6 +70,9 @@ RateInputs rate_model_inputs(const RateFeatures& f, double lower_rate, double ru
   // formants and its fricatives' energy lie.
   for (std::size_t j = 0; j < third_octave_bands; ++j)
     in[i++] = f.has_spectrum ? f.third_octave_db[j] / 10 : 0;
+  // The hiss spectrum's top bands and its brightness.
+  for (std::size_t j = 0; j < hiss_bands; ++j) in[i++] = f.has_hiss ? f.hiss_db[j] / 10 : 0;
+  in[i++] = f.has_hiss ? f.hiss_brightness : 0;
   return in;
 }
 
