@@ -32,21 +32,25 @@ import zlib
 
 import numpy as np
 
-N_INPUTS = 47
+N_INPUTS = 72
 # What rate_model_inputs (rate_model.cpp) puts in each place.
 INPUT_NAMES = (["octave %d" % j for j in range(7)] + ["voiced share", "pitch", "has pitch", "syllable rate"]
                + ["spectral change at lag %d" % (5 << l) for l in range(5)]
                + ["change measured", "rules' log-odds", "speech fit"]
                + ["third octave %d" % j for j in range(18)]
-               + ["hiss third octave %d" % j for j in range(9)] + ["hiss brightness"])
+               + ["hiss third octave %d" % j for j in range(9)] + ["hiss brightness"]
+               + ["band %d change at lag %d" % (b, 5 << l) for l in range(5) for b in range(5)])
 LAYOUT_OF_OPTION = {1: 0, 4: 0, 2: 1, 5: 1, 3: 2, 6: 2, 7: 3}
 OPTION_LAYOUT = [0, 1, 2, 0, 1, 2, 3]
 PAIR_OF_LAYOUT = {0: 0, 1: 1, 2: 1}
 UPPER = {4, 5, 6}
 SYNTHETIC = {"espeak-ng", "flite", "festival"}
 FOLDS = 10
-HIGH_RIGHT = 0.98       # what "high" must reach on every package it is set on
-LEAST_SAID = 50         # judgements of "high" a package needs to count
+HIGH_RIGHT = 0.99       # what "high" must reach on every package it is set on
+# Judgements of "high" a package needs to count: each recording is in the
+# corpus as 28 entries (seven formats, as it is and resampled three ways),
+# which are right or wrong together, so 200 are about seven recordings.
+LEAST_SAID = 200
 MEDIUM_MARGIN = 1.5     # "medium" needs only a best fit of its own (a factor 2)
 EVIDENT_ENTRIES = 2     # entries beyond these make an archive no surer
 # The trees' log-odds are multiplied by this: an entry's shares then show its
@@ -341,19 +345,29 @@ def suggestion(s, lengths, evidence, high, medium=MEDIUM_MARGIN):
 
 
 def high_margin(judged):
-    """The least margin at which "high" is right HIGH_RIGHT of the time in
-    every group (a package's entries of at least 1 s, or its shorter ones)
-    where it is said at least LEAST_SAID times (fewer cannot show a share
-    near HIGH_RIGHT: one miss in ten is already 90%): judged holds (group,
-    right, margin) of single entries."""
+    """The least margin from which on "high" is right HIGH_RIGHT of the time
+    in every group (a package's entries of at least 1 s, or its shorter
+    ones) where it is said at least LEAST_SAID times, at that margin and at
+    every larger one: a share that passes at one margin and fails above it
+    passed by the luck of the voices judged. judged holds (group, right,
+    margin) of single entries."""
     package = np.array([f"{p}:{long}" for (p, long), _, _ in judged])
-    right = np.array([ok for _, ok, _ in judged])
+    right = np.array([ok for _, ok, _ in judged], dtype=float)
     margin = np.array([m for _, _, m in judged])
-    for h in np.exp(np.linspace(math.log(2), math.log(1e12), 600)):
-        said = [(package == p) & (margin >= h) for p in np.unique(package)]
-        if all(right[m].mean() >= HIGH_RIGHT for m in said if m.sum() >= LEAST_SAID):
-            return float(h)
-    return 1e12
+    candidates = np.exp(np.linspace(math.log(2), math.log(1e12), 600))
+    passes = np.ones(len(candidates), bool)
+    for p in np.unique(package):
+        # Of the group's judgements by falling margin, how many are at least
+        # each candidate and how many of those are right.
+        order = np.argsort(-margin[package == p], kind="stable")
+        m, r = margin[package == p][order], np.cumsum(right[package == p][order])
+        said = np.searchsorted(-m, -candidates, side="right")
+        share = np.where(said > 0, r[np.maximum(said - 1, 0)] / np.maximum(said, 1), 1.0)
+        passes &= (said < LEAST_SAID) | (share >= HIGH_RIGHT)
+    failing = np.where(~passes)[0]
+    if len(failing) == 0:
+        return float(candidates[0])
+    return float(candidates[failing.max() + 1]) if failing.max() + 1 < len(candidates) else 1e12
 
 
 def folds(rows, by_package):

@@ -73,6 +73,10 @@ RateInputs rate_model_inputs(const RateFeatures& f, double lower_rate, double ru
   // The hiss spectrum's top bands and its brightness.
   for (std::size_t j = 0; j < hiss_bands; ++j) in[i++] = f.has_hiss ? f.hiss_db[j] / 10 : 0;
   in[i++] = f.has_hiss ? f.hiss_brightness : 0;
+  // The change of each octave band alone, at each lag.
+  for (std::size_t l = 0; l < change_lags; ++l)
+    for (std::size_t b = 0; b < change_bands; ++b)
+      in[i++] = f.change.measured ? f.change.band_log_change[l][b] : 0;
   return in;
 }
 

@@ -14,7 +14,7 @@
 
 namespace velmext::analysis {
 
-inline constexpr std::size_t rate_inputs = 20 + third_octave_bands + hiss_bands;
+inline constexpr std::size_t rate_inputs = 20 + third_octave_bands + hiss_bands + change_lags * change_bands;
 using RateInputs = std::array<double, rate_inputs>;
 
 // The model's inputs from the features, with `lower_rate` as measured at and

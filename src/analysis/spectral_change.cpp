@@ -20,7 +20,7 @@ constexpr double step_seconds = 0.005;
 constexpr std::size_t max_frames = std::size_t{1} << 16;
 constexpr double loud_range_ln = 35 * 0.2302585093;  // 35 dB in ln units of power
 constexpr std::size_t chunk_frames = 4096;
-constexpr std::size_t bands = 5;
+constexpr std::size_t bands = change_bands;
 constexpr std::array<std::size_t, change_lags> lag_steps{1, 2, 4, 8, 16};
 // Samples per Haar block: 2^(bands - 1), so that every level has whole pairs.
 constexpr std::size_t block = std::size_t{1} << (bands - 1);
@@ -80,14 +80,19 @@ SpectralChange spectral_change(std::span<const std::byte> samples, Layout layout
   if (loudest <= std::log(2e-9)) return result;  // silence throughout
   for (std::size_t l = 0; l < change_lags; ++l) {
     const std::size_t k = lag_steps[l];
-    double total = 0;
+    std::array<double, bands> per_band{};
     std::size_t pairs = 0;
     for (std::size_t t = 0; t + k < steps; ++t) {
       if (loudness[t] < loudest - loud_range_ln || loudness[t + k] < loudest - loud_range_ln) continue;
-      for (std::size_t b = 0; b < bands; ++b) total += std::abs(level[t + k][b] - level[t][b]);
+      for (std::size_t b = 0; b < bands; ++b) per_band[b] += std::abs(level[t + k][b] - level[t][b]);
       ++pairs;
     }
     if (pairs == 0) return SpectralChange{};
+    double total = 0;
+    for (std::size_t b = 0; b < bands; ++b) {
+      total += per_band[b];
+      result.band_log_change[l][b] = std::log(per_band[b] / static_cast<double>(pairs) + 1e-3);
+    }
     result.log_change[l] = std::log(total / static_cast<double>(pairs) + 1e-3);
   }
   result.measured = true;

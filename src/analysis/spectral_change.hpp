@@ -16,11 +16,18 @@ namespace velmext::analysis {
 
 // Lags of 1, 2, 4, 8 and 16 steps of 5 ms at the lower rate of the pair.
 inline constexpr std::size_t change_lags = 5;
+// Octave bands: a quarter of the rate to half of it, an eighth to a quarter,
+// and so on, the rest below a 32nd.
+inline constexpr std::size_t change_bands = 5;
 
 struct SpectralChange {
   // ln of the mean change of five octave levels (in ln units) between loud
   // steps that many steps apart, for each lag.
   std::array<double, change_lags> log_change{};
+  // The same for each band alone, from the highest, for each lag: the
+  // onsets of fricatives move the top bands, vowels and the voice's pulses
+  // the lower ones, each at a pace of its own.
+  std::array<std::array<double, change_bands>, change_lags> band_log_change{};
   bool measured = false;
 };
 

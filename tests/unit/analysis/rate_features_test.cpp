@@ -63,7 +63,8 @@ TEST_P(HissSpectrum, IsTheBrightWindowsSpectrum) {
 
 INSTANTIATE_TEST_SUITE_P(Entries, HissSpectrum,
                          ::testing::Values(HissCase{"HissTwentyDbBelow", 0.05, true},
-                                           HissCase{"HissFortyDbBelow", 0.005, false}));
+                                           HissCase{"HissFortyDbBelow", 0.005, false}),
+                         testing::CaseName());
 
 TEST(HissSpectrum, NeedsAQuarterWindow) {
   const RateFeatures f = features_of(testing::encode_16bit(testing::sine_tone(0.4 * rate, 0.02, rate, 0.5)));
