@@ -46,7 +46,7 @@ PAIR_OF_LAYOUT = {0: 0, 1: 1, 2: 1}
 UPPER = {4, 5, 6}
 SYNTHETIC = {"espeak-ng", "flite", "festival"}
 FOLDS = 10
-HIGH_RIGHT = 0.99       # what "high" must reach on every package it is set on
+HIGH_RIGHT = 0.98       # what "high" must reach on every package it is set on
 # Judgements of "high" a package needs to count: each recording is in the
 # corpus as 28 entries (seven formats, as it is and resampled three ways),
 # which are right or wrong together, so 200 are about seven recordings.
@@ -346,12 +346,11 @@ def suggestion(s, lengths, evidence, high, medium=MEDIUM_MARGIN):
 
 def high_margin(judged):
     """The least margin from which on "high" is right HIGH_RIGHT of the time
-    in every group (a package's entries of at least 1 s, or its shorter
-    ones) where it is said at least LEAST_SAID times, at that margin and at
-    every larger one: a share that passes at one margin and fails above it
-    passed by the luck of the voices judged. judged holds (group, right,
-    margin) of single entries."""
-    package = np.array([f"{p}:{long}" for (p, long), _, _ in judged])
+    in every package where it is said at least LEAST_SAID times, at that
+    margin and at every larger one: a share that passes at one margin and
+    fails above it passed by the luck of the voices judged. judged holds
+    (package, right, margin) of single entries."""
+    package = np.array([p for p, _, _ in judged])
     right = np.array([ok for _, ok, _ in judged], dtype=float)
     margin = np.array([m for _, _, m in judged])
     candidates = np.exp(np.linspace(math.log(2), math.log(1e12), 600))
@@ -436,19 +435,21 @@ def report(name, rows, s, fold, high_of_fold):
         sel = sel & single
         print("  %-31s %6d entries %s %s" % (label + ":", sel.sum(), pct(right[sel].sum(), sel.sum()),
                                              pct(right_layout[sel].sum(), sel.sum())))
-    print("%s, per package, single entries of at least 1 s (word: share said, right when said)" % name)
-    print("  %-11s %6s %7s %7s | %-15s | %-15s | %-15s" % ("package", "n", "option", "layout", "high", "medium", "low"))
-    for p in sorted(set(package)) + ["recorded", "all"]:
-        sel = single & (seconds >= 1) & (package == p if p not in ("recorded", "all") else
-                                         (~synthetic if p == "recorded" else True))
-        if not sel.any():
-            continue
-        line = "  %-11s %6d %7s %7s" % (p, sel.sum(), pct(right[sel].sum(), sel.sum()),
-                                       pct(right_layout[sel].sum(), sel.sum()))
-        for word in ("high", "medium", "low"):
-            said = sel & (words == word)
-            line += " | %s %s" % (pct(said.sum(), sel.sum()), pct(right[said].sum(), said.sum()))
-        print(line)
+    for length, long_enough in (("at least 1 s", seconds >= 1), ("under 1 s", seconds < 1)):
+        print("%s, per package, single entries %s (word: share said, right when said)" % (name, length))
+        print("  %-11s %6s %7s %7s | %-15s | %-15s | %-15s" % ("package", "n", "option", "layout", "high", "medium",
+                                                             "low"))
+        for p in sorted(set(package)) + ["recorded", "all"]:
+            sel = single & long_enough & (package == p if p not in ("recorded", "all") else
+                                          (~synthetic if p == "recorded" else True))
+            if not sel.any():
+                continue
+            line = "  %-11s %6d %7s %7s" % (p, sel.sum(), pct(right[sel].sum(), sel.sum()),
+                                           pct(right_layout[sel].sum(), sel.sum()))
+            for word in ("high", "medium", "low"):
+                said = sel & (words == word)
+                line += " | %s %s" % (pct(said.sum(), sel.sum()), pct(right[said].sum(), said.sum()))
+            print(line)
     groups = {}
     for i, r in enumerate(rows):
         if r["kind"] == "group":
@@ -502,9 +503,7 @@ def margins_by_fold(rows, s, fold):
     judged = []
     for i in np.where(keep)[0]:
         best, margin, _ = suggestion(s[i:i + 1], lengths[i:i + 1], np.array([True]), math.inf)
-        # Entries of at least 1 s and shorter ones are held to the share apart.
-        group = (rows[i]["package"], rows[i]["seconds"] >= 1)
-        judged.append((fold[i], group, best == option[i], margin if lengths[i] >= 4096 else 0.0))
+        judged.append((fold[i], rows[i]["package"], best == option[i], margin if lengths[i] >= 4096 else 0.0))
     out = {}
     for k in np.unique(fold):
         out[k] = high_margin([(p, ok, m) for f, p, ok, m in judged if f != k])
