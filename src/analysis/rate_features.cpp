@@ -41,15 +41,14 @@ struct Window {
   double brightness = 0;  // first differences' energy over the energy
 };
 
+// Of a window of at least one frame.
 Window measured_window(std::span<const float> x, std::size_t start) {
-  double sum = 0, square = 0, difference = 0;
-  for (std::size_t t = 0; t < x.size(); ++t) {
-    sum += x[t];
-    square += static_cast<double>(x[t]) * x[t];
-    if (t > 0) {
-      const double d = static_cast<double>(x[t]) - x[t - 1];
-      difference += d * d;
-    }
+  double sum = x[0], square = static_cast<double>(x[0]) * x[0], difference = 0;
+  for (std::size_t t = 1; t < x.size(); ++t) {
+    const double v = x[t], d = v - x[t - 1];
+    sum += v;
+    square += v * v;
+    difference += d * d;
   }
   const double energy = square - sum * sum / static_cast<double>(x.size());
   return {start, energy, energy > 0 ? difference / energy : 0};
