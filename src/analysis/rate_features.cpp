@@ -127,6 +127,55 @@ const HannTables& full_window_tables(std::size_t length, std::size_t lag_step) {
   return t;
 }
 
+// One window's spectrum: the window decoded, less its mean, tapered and
+// transformed, with the buffers kept from one window to the next.
+class WindowSpectrum {
+ public:
+  WindowSpectrum(std::span<const std::byte> samples, Layout layout, Channel channel,
+                 const std::vector<float>& taper, std::size_t n)
+      : samples_(samples),
+        layout_(layout),
+        channel_(channel),
+        taper_(taper),
+        x_(taper.size()),
+        tapered_(n, 0.0F),
+        bins_(n / 2 + 1) {}
+
+  // The bins of the window of frames from `start`: n / 2 + 1 of them.
+  const std::vector<std::complex<float>>& of(std::size_t start) {
+    decode_frames(samples_, layout_, start, x_, channel_);
+    double mean = 0;
+    for (const float v : x_) mean += v;
+    mean /= static_cast<double>(x_.size());
+    for (std::size_t t = 0; t < x_.size(); ++t) tapered_[t] = static_cast<float>(x_[t] - mean) * taper_[t];
+    real_fft(tapered_, bins_);
+    return bins_;
+  }
+
+ private:
+  std::span<const std::byte> samples_;
+  Layout layout_;
+  Channel channel_;
+  const std::vector<float>& taper_;
+  std::vector<float> x_, tapered_;
+  std::vector<std::complex<float>> bins_;
+};
+
+// The power of `spectrum` (bins 0 to n / 2) in its first `count` third
+// octaves from half the rate down: band j takes the bins k with
+// n/2 * 2^-((j+1)/3) < k <= n/2 * 2^-(j/3).
+template <std::size_t Bands>
+std::array<double, Bands> third_octaves(const std::vector<double>& spectrum, std::size_t count) {
+  const std::size_t half = spectrum.size() - 1;
+  std::array<double, Bands> sums{};
+  std::size_t k = half;
+  for (std::size_t j = 0; j < std::min(count, Bands); ++j) {
+    const double lowest = static_cast<double>(half) * std::exp2(-static_cast<double>(j + 1) / 3);
+    for (; k >= 1 && static_cast<double>(k) > lowest; --k) sums[j] += spectrum[k];
+  }
+  return sums;
+}
+
 }  // namespace
 
 RateFeatures rate_features(std::span<const std::byte> samples, Layout layout, double lower_rate) {
@@ -141,7 +190,6 @@ RateFeatures rate_features(std::span<const std::byte> samples, Layout layout, do
   if (frames < n / 4) return f;
   const std::size_t length = std::min(n, frames);
 
-  std::vector<float> x(length);
   const auto [windows, hiss, channel] = loudest_windows(samples, layout, frames, length);
   f.change = spectral_change(samples, layout, lower_rate, channel);
 
@@ -161,20 +209,16 @@ RateFeatures rate_features(std::span<const std::byte> samples, Layout layout, do
   const std::vector<float>& window_autocorrelation =
       hann != nullptr ? hann->autocorrelation : own_autocorrelation;
   std::vector<double> spectrum(n / 2 + 1, 0.0);
-  std::vector<float> tapered(n, 0.0F), power(q, 0.0F), autocorrelation(q / 2 + 1);
-  std::vector<std::complex<float>> bins(n / 2 + 1), lags(q / 2 + 1);
+  std::vector<float> power(q, 0.0F), autocorrelation(q / 2 + 1);
+  std::vector<std::complex<float>> lags(q / 2 + 1);
+  WindowSpectrum window_spectrum(samples, layout, channel, taper, n);
   std::vector<std::pair<double, double>> periods;  // log2 period, energy
   double total_energy = 0, voiced_energy = 0;
   const auto min_period = static_cast<std::size_t>(lower_rate / highest_pitch);
   const auto max_period = static_cast<std::size_t>(std::ceil(2 * lower_rate / lowest_pitch));
   for (const Window& w : windows) {
     if (w.energy <= 0) continue;
-    decode_frames(samples, layout, w.start, x, channel);
-    double mean = 0;
-    for (const float v : x) mean += v;
-    mean /= static_cast<double>(length);
-    for (std::size_t t = 0; t < length; ++t) tapered[t] = static_cast<float>(x[t] - mean) * taper[t];
-    real_fft(tapered, bins);
+    const std::vector<std::complex<float>>& bins = window_spectrum.of(w.start);
     for (std::size_t k = 0; k <= n / 2; ++k) spectrum[k] += std::norm(bins[k]);
     for (std::size_t k = 0; k <= q / 2; ++k) {
       power[k] = std::norm(bins[k]);
@@ -205,27 +249,16 @@ RateFeatures rate_features(std::span<const std::byte> samples, Layout layout, do
   const auto fine_bands =
       std::min(third_octave_bands,
                static_cast<std::size_t>(std::floor(3 * std::log2(lower_rate / 2 / lowest_band_hz))));
-  std::array<double, third_octave_bands> fine{};
+  const auto fine = third_octaves<third_octave_bands>(spectrum, fine_bands);
   double fine_all = 0;
-  // Band j takes the bins k with n/2 * 2^-((j+1)/3) < k <= n/2 * 2^-(j/3).
-  std::size_t k = n / 2;
-  for (std::size_t j = 0; j < fine_bands; ++j) {
-    const double lowest = static_cast<double>(n) / 2 * std::exp2(-static_cast<double>(j + 1) / 3);
-    for (; k >= 1 && static_cast<double>(k) > lowest; --k) fine[j] += spectrum[k];
-    fine_all += fine[j];
-  }
+  for (std::size_t j = 0; j < fine_bands; ++j) fine_all += fine[j];
   for (std::size_t j = 0; j < fine_bands; ++j)
     f.third_octave_db[j] = 10 * std::log10(std::max(fine[j] / std::max(fine_all, 1e-30), 1e-9));
   // The hiss spectrum's top bands, as shares of all its energy.
   std::vector<double> hiss_spectrum(n / 2 + 1, 0.0);
   double brightness = 0, hiss_energy = 0;
   for (const Window& w : hiss) {
-    decode_frames(samples, layout, w.start, x, channel);
-    double mean = 0;
-    for (const float v : x) mean += v;
-    mean /= static_cast<double>(length);
-    for (std::size_t t = 0; t < length; ++t) tapered[t] = static_cast<float>(x[t] - mean) * taper[t];
-    real_fft(tapered, bins);
+    const std::vector<std::complex<float>>& bins = window_spectrum.of(w.start);
     for (std::size_t b = 0; b <= n / 2; ++b) hiss_spectrum[b] += std::norm(bins[b]);
     brightness += w.brightness * w.energy;
     hiss_energy += w.energy;
@@ -235,13 +268,9 @@ RateFeatures rate_features(std::span<const std::byte> samples, Layout layout, do
   if (hiss_all > 0) {
     f.has_hiss = true;
     f.hiss_brightness = std::log2(std::max(brightness / hiss_energy, 1e-6));
-    std::size_t b = n / 2;
-    for (std::size_t j = 0; j < hiss_bands; ++j) {
-      const double lowest = static_cast<double>(n) / 2 * std::exp2(-static_cast<double>(j + 1) / 3);
-      double band = 0;
-      for (; b >= 1 && static_cast<double>(b) > lowest; --b) band += hiss_spectrum[b];
-      f.hiss_db[j] = 10 * std::log10(std::max(band / hiss_all, 1e-9));
-    }
+    const auto bands = third_octaves<hiss_bands>(hiss_spectrum, hiss_bands);
+    for (std::size_t j = 0; j < hiss_bands; ++j)
+      f.hiss_db[j] = 10 * std::log10(std::max(bands[j] / hiss_all, 1e-9));
   }
   f.voiced_share = voiced_energy / total_energy;
   if (!periods.empty()) f.pitch = 1 / median_period(std::move(periods));
