@@ -46,8 +46,11 @@ PAIR_OF_LAYOUT = {0: 0, 1: 1, 2: 1}
 UPPER = {4, 5, 6}
 SYNTHETIC = {"espeak-ng", "flite", "festival"}
 FOLDS = 10
-HIGH_RIGHT = 0.98       # what "high" must reach on every package it is set on
-# Judgements of "high" a package needs to count: each recording is in the
+# What "high" must reach in every package, for its entries of 1 s or more and
+# for its shorter ones apart: a package's short words can be easy where its
+# long lines are not, and the pool of both would hide that.
+HIGH_RIGHT = 0.975
+# Judgements of "high" a group needs to count: each recording is in the
 # corpus as 28 entries (seven formats, as it is and resampled three ways),
 # which are right or wrong together, so 200 are about seven recordings.
 LEAST_SAID = 200
@@ -346,20 +349,20 @@ def suggestion(s, lengths, evidence, high, medium=MEDIUM_MARGIN):
 
 def high_margin(judged):
     """The least margin from which on "high" is right HIGH_RIGHT of the time
-    in every package where it is said at least LEAST_SAID times, at that
+    in every group where it is said at least LEAST_SAID times, at that
     margin and at every larger one: a share that passes at one margin and
     fails above it passed by the luck of the voices judged. judged holds
-    (package, right, margin) of single entries."""
-    package = np.array([p for p, _, _ in judged])
+    (group, right, margin) of single entries."""
+    group = np.array([g for g, _, _ in judged])
     right = np.array([ok for _, ok, _ in judged], dtype=float)
     margin = np.array([m for _, _, m in judged])
     candidates = np.exp(np.linspace(math.log(2), math.log(1e12), 600))
     passes = np.ones(len(candidates), bool)
-    for p in np.unique(package):
+    for g in np.unique(group):
         # Of the group's judgements by falling margin, how many are at least
         # each candidate and how many of those are right.
-        order = np.argsort(-margin[package == p], kind="stable")
-        m, r = margin[package == p][order], np.cumsum(right[package == p][order])
+        order = np.argsort(-margin[group == g], kind="stable")
+        m, r = margin[group == g][order], np.cumsum(right[group == g][order])
         said = np.searchsorted(-m, -candidates, side="right")
         share = np.where(said > 0, r[np.maximum(said - 1, 0)] / np.maximum(said, 1), 1.0)
         passes &= (said < LEAST_SAID) | (share >= HIGH_RIGHT)
@@ -503,7 +506,8 @@ def margins_by_fold(rows, s, fold):
     judged = []
     for i in np.where(keep)[0]:
         best, margin, _ = suggestion(s[i:i + 1], lengths[i:i + 1], np.array([True]), math.inf)
-        judged.append((fold[i], rows[i]["package"], best == option[i], margin if lengths[i] >= 4096 else 0.0))
+        group = "%s, %s" % (rows[i]["package"], "1 s or more" if rows[i]["seconds"] >= 1 else "under 1 s")
+        judged.append((fold[i], group, best == option[i], margin if lengths[i] >= 4096 else 0.0))
     out = {}
     for k in np.unique(fold):
         out[k] = high_margin([(p, ok, m) for f, p, ok, m in judged if f != k])

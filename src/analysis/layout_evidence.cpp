@@ -208,13 +208,20 @@ double eight_bit_log_odds(const WidthStatistics& eight, const WidthStatistics& s
 //    recording) can be more like its sample two places back than its
 //    neighbours, but stays like the one three places back as well; the
 //    margin of 0.1 allows for noise-like sound, which is alike at none.
-// The strongest of the four, as a multiple of its threshold, decides; one
-// threshold's worth past it is worth `channel_gain`.
+// The strongest of the first three, as a multiple of its threshold, decides;
+// one threshold's worth past it is worth `channel_gain`. The fourth is the
+// one a mono recording can mimic: sound with as much energy near the top of
+// the band as near the bottom (a voice over loud hiss up there) has its
+// spectrum nearly mirrored about the middle of the band, as two unrelated
+// channels read as one have. So the fourth alone makes stereo likelier,
+// never sure: `skip_gain` a threshold's worth, at most `skip_most` in
+// log-odds.
 constexpr double asymmetry_threshold = 0.35;
 constexpr double power_threshold = 0.45;
 constexpr double contrast_threshold = 4;
 constexpr double skip_margin = 0.1, skip_scale = 0.15;
 constexpr double channel_gain = 8;
+constexpr double skip_gain = 2, skip_most = 2;
 
 double fisher_z(double c) {
   const double clamped = std::clamp(c, -0.9995, 0.9995);
@@ -224,13 +231,12 @@ double fisher_z(double c) {
 double stereo_log_odds(const WidthStatistics& w) {
   if (!w.varies) return 0;
   const double asymmetry = std::abs(fisher_z(w.within_frame) - fisher_z(w.across_frames));
+  const double strongest = std::max({asymmetry / asymmetry_threshold, w.power_ratio / power_threshold,
+                                     w.parity_contrast / contrast_threshold});
   const double other_position =
       std::max({std::abs(w.within_frame), std::abs(w.across_frames), std::abs(w.far_across)});
-  const double skip = fisher_z(w.same_channel) - fisher_z(other_position);
-  const double strongest =
-      std::max({asymmetry / asymmetry_threshold, w.power_ratio / power_threshold,
-                w.parity_contrast / contrast_threshold, (skip + skip_margin) / skip_scale});
-  return channel_gain * (strongest - 1);
+  const double skip = (fisher_z(w.same_channel) - fisher_z(other_position) + skip_margin) / skip_scale;
+  return std::max(channel_gain * (strongest - 1), std::min(skip_gain * (skip - 1), skip_most));
 }
 
 // ln(1 + e^x) without overflow: the log-weight that a two-way choice with

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -64,6 +66,52 @@ TEST_P(BrightMono, StaysMono) {
 INSTANTIATE_TEST_SUITE_P(Sounds, BrightMono,
                          ::testing::Values(MonoCase{"QuietVoiceUnderHiss8Bit", false, 22050, 0.06, 0.03},
                                            MonoCase{"QuietVoiceUnderHiss16Bit", true, 22050, 0.06, 0.03}),
+                         velmext::testing::CaseName{});
+
+// Hiss near the top of the band: white noise smoothed over 16 samples,
+// then every other sample negated, which moves it from the bottom of the band
+// to the top. Deterministic.
+std::vector<double> top_band_hiss(std::size_t n, double level) {
+  std::vector<double> out(n);
+  std::uint32_t state = 54321;
+  std::array<double, 16> recent{};
+  for (std::size_t i = 0; i < n; ++i) {
+    state = state * 1664525U + 1013904223U;
+    recent[i % recent.size()] = static_cast<double>(state >> 8U) / static_cast<double>(1U << 24U) * 2 - 1;
+    double smooth = 0;
+    for (const double r : recent) smooth += r / static_cast<double>(recent.size());
+    out[i] = level * (i % 2 == 0 ? smooth : -smooth);
+  }
+  return out;
+}
+
+class MirroredMono : public ::testing::TestWithParam<MonoCase> {};
+
+// A voice over as loud hiss near the top of the band has its spectrum
+// nearly mirrored about the middle of the band, as two unrelated channels
+// read as one have: a sample is then more like the one two places back than
+// like its neighbours. Whichever way the evidence leans, it must not be sure
+// of stereo, since one channel sounds just like that.
+TEST_P(MirroredMono, IsNeverSureStereo) {
+  const MonoCase& c = GetParam();
+  Voice voice;
+  voice.level = c.voice_level;
+  std::vector<double> sound = testing::synthetic_voice(voice, c.rate);
+  const std::vector<double> hiss = top_band_hiss(sound.size(), c.hiss_level);
+  for (std::size_t i = 0; i < sound.size(); ++i) sound[i] += hiss[i];
+  const std::string bytes = c.sixteen_bit ? testing::encode_16bit(sound) : testing::encode_8bit(sound);
+  const LayoutEvidence e = layout_evidence(std::as_bytes(std::span(bytes.data(), bytes.size())));
+  const Layout mono = c.sixteen_bit ? Layout::sixteen_mono : Layout::eight_mono;
+  const Layout stereo = c.sixteen_bit ? Layout::sixteen_stereo : Layout::eight_stereo;
+  const Layout best = best_layout(bytes);
+  EXPECT_TRUE(best == mono || best == stereo) << "the sample width is plain";
+  // At most ten times likelier: short of what "high" confidence needs.
+  EXPECT_LT(e.log_weight[index_of(stereo)] - e.log_weight[index_of(mono)], std::log(10.0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sounds, MirroredMono,
+                         ::testing::Values(MonoCase{"VoiceOverTopHiss8Bit", false, 11025, 0.3, 0.3},
+                                           MonoCase{"VoiceOverTopHiss16Bit", true, 11025, 0.3, 0.3}),
                          velmext::testing::CaseName{});
 
 struct StereoCase {
