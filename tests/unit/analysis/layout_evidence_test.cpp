@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <span>
@@ -24,17 +23,36 @@ Layout best_layout(const std::string& bytes) {
                              e.log_weight.begin());
 }
 
-// Hiss rising towards the top of the band: white noise less the sample
-// before, as first-order noise-shaped dither leaves it. Deterministic.
-std::vector<double> shaped_hiss(std::size_t n, double level) {
+// White noise in -1 .. 1 from `seed`. Deterministic.
+std::vector<double> white_noise(std::size_t n, std::uint32_t seed) {
   std::vector<double> out(n);
-  std::uint32_t state = 12345;
-  double previous = 0;
+  for (double& v : out) {
+    seed = seed * 1664525U + 1013904223U;
+    v = static_cast<double>(seed >> 8U) / static_cast<double>(1U << 24U) * 2 - 1;
+  }
+  return out;
+}
+
+// Hiss rising towards the top of the band: white noise less the sample
+// before, as first-order noise-shaped dither leaves it.
+std::vector<double> shaped_hiss(std::size_t n, double level) {
+  const std::vector<double> white = white_noise(n, 12345);
+  std::vector<double> out(n);
+  for (std::size_t i = 0; i < n; ++i) out[i] = level * (white[i] - (i > 0 ? white[i - 1] : 0));
+  return out;
+}
+
+// Hiss near the top of the band: white noise averaged over 16 samples, then
+// every other sample negated, which moves it from the bottom of the band to
+// the top.
+std::vector<double> top_band_hiss(std::size_t n, double level) {
+  constexpr std::size_t span = 16;
+  const std::vector<double> white = white_noise(n, 54321);
+  std::vector<double> out(n);
+  double sum = 0;
   for (std::size_t i = 0; i < n; ++i) {
-    state = state * 1664525U + 1013904223U;
-    const double white = static_cast<double>(state >> 8U) / static_cast<double>(1U << 24U) * 2 - 1;
-    out[i] = level * (white - previous);
-    previous = white;
+    sum += white[i] - (i >= span ? white[i - span] : 0);
+    out[i] = level * (i % 2 == 0 ? sum : -sum) / static_cast<double>(span);
   }
   return out;
 }
@@ -47,6 +65,17 @@ struct MonoCase {
   double hiss_level;
 };
 
+// The bytes of a synthetic voice at c's rate and level with `hiss` of c's
+// level added, at c's sample width.
+std::string voice_with_hiss(const MonoCase& c, std::vector<double> (*hiss)(std::size_t, double)) {
+  Voice voice;
+  voice.level = c.voice_level;
+  std::vector<double> sound = testing::synthetic_voice(voice, c.rate);
+  const std::vector<double> added = hiss(sound.size(), c.hiss_level);
+  for (std::size_t i = 0; i < sound.size(); ++i) sound[i] += added[i];
+  return c.sixteen_bit ? testing::encode_16bit(sound) : testing::encode_8bit(sound);
+}
+
 class BrightMono : public ::testing::TestWithParam<MonoCase> {};
 
 // Quiet speech under hiss that rises to the top of the band has much of its
@@ -54,36 +83,14 @@ class BrightMono : public ::testing::TestWithParam<MonoCase> {};
 // like its neighbours: it is still one channel.
 TEST_P(BrightMono, StaysMono) {
   const MonoCase& c = GetParam();
-  Voice voice;
-  voice.level = c.voice_level;
-  std::vector<double> sound = testing::synthetic_voice(voice, c.rate);
-  const std::vector<double> hiss = shaped_hiss(sound.size(), c.hiss_level);
-  for (std::size_t i = 0; i < sound.size(); ++i) sound[i] += hiss[i];
-  const std::string bytes = c.sixteen_bit ? testing::encode_16bit(sound) : testing::encode_8bit(sound);
-  EXPECT_EQ(best_layout(bytes), c.sixteen_bit ? Layout::sixteen_mono : Layout::eight_mono);
+  EXPECT_EQ(best_layout(voice_with_hiss(c, shaped_hiss)),
+            c.sixteen_bit ? Layout::sixteen_mono : Layout::eight_mono);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sounds, BrightMono,
                          ::testing::Values(MonoCase{"QuietVoiceUnderHiss8Bit", false, 22050, 0.06, 0.03},
                                            MonoCase{"QuietVoiceUnderHiss16Bit", true, 22050, 0.06, 0.03}),
                          velmext::testing::CaseName{});
-
-// Hiss near the top of the band: white noise smoothed over 16 samples,
-// then every other sample negated, which moves it from the bottom of the band
-// to the top. Deterministic.
-std::vector<double> top_band_hiss(std::size_t n, double level) {
-  std::vector<double> out(n);
-  std::uint32_t state = 54321;
-  std::array<double, 16> recent{};
-  for (std::size_t i = 0; i < n; ++i) {
-    state = state * 1664525U + 1013904223U;
-    recent[i % recent.size()] = static_cast<double>(state >> 8U) / static_cast<double>(1U << 24U) * 2 - 1;
-    double smooth = 0;
-    for (const double r : recent) smooth += r / static_cast<double>(recent.size());
-    out[i] = level * (i % 2 == 0 ? smooth : -smooth);
-  }
-  return out;
-}
 
 class MirroredMono : public ::testing::TestWithParam<MonoCase> {};
 
@@ -94,12 +101,7 @@ class MirroredMono : public ::testing::TestWithParam<MonoCase> {};
 // of stereo, since one channel sounds just like that.
 TEST_P(MirroredMono, IsNeverSureStereo) {
   const MonoCase& c = GetParam();
-  Voice voice;
-  voice.level = c.voice_level;
-  std::vector<double> sound = testing::synthetic_voice(voice, c.rate);
-  const std::vector<double> hiss = top_band_hiss(sound.size(), c.hiss_level);
-  for (std::size_t i = 0; i < sound.size(); ++i) sound[i] += hiss[i];
-  const std::string bytes = c.sixteen_bit ? testing::encode_16bit(sound) : testing::encode_8bit(sound);
+  const std::string bytes = voice_with_hiss(c, top_band_hiss);
   const LayoutEvidence e = layout_evidence(std::as_bytes(std::span(bytes.data(), bytes.size())));
   const Layout mono = c.sixteen_bit ? Layout::sixteen_mono : Layout::eight_mono;
   const Layout stereo = c.sixteen_bit ? Layout::sixteen_stereo : Layout::eight_stereo;
