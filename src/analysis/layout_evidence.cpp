@@ -206,8 +206,8 @@ double eight_bit_log_odds(const WidthStatistics& eight, const WidthStatistics& s
 //    long delay, which leave the channels unrelated at every offset. Mono
 //    sound with much energy high up (a bright, hissing or noise-shaped
 //    recording) can be more like its sample two places back than its
-//    neighbours, but stays like the one three places back as well; the
-//    margin of 0.1 allows for noise-like sound, which is alike at none.
+//    neighbours, but mostly stays like the one three places back as well;
+//    the margin of 0.1 allows for noise-like sound, which is alike at none.
 // The strongest of the first three, as a multiple of its threshold, decides;
 // one threshold's worth past it is worth `channel_gain`. The fourth is the
 // one a mono recording can mimic: sound with as much energy near the top of
