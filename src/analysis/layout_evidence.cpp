@@ -213,9 +213,9 @@ double eight_bit_log_odds(const WidthStatistics& eight, const WidthStatistics& s
 // one a mono recording can mimic: sound with as much energy near the top of
 // the band as near the bottom (a voice over loud hiss up there) has its
 // spectrum nearly mirrored about the middle of the band, as two unrelated
-// channels read as one have. So the fourth alone makes stereo likelier,
-// never sure: `skip_gain` a threshold's worth, at most `skip_most` in
-// log-odds.
+// channels read as one have. So the fourth alone moves the odds only a
+// little either way, `skip_gain` a threshold's worth, and never makes stereo
+// sure: at most `skip_most` in log-odds.
 constexpr double asymmetry_threshold = 0.35;
 constexpr double power_threshold = 0.45;
 constexpr double contrast_threshold = 4;
