@@ -22,9 +22,10 @@ using namespace velmext::testing;
 
 namespace {
 
-// Output k of a run with --decode, under option 1.
+// Output k of a run with --decode, under option 1: only the part of the
+// entry that lies in the archive is decoded.
 std::string decoded_output(const std::string& archive, int k) {
-  const std::string entry = model_entry(archive, k);
+  const std::string entry = model_entry_in_archive(archive, k);
   const velmext::VocSummary summary = velmext::summarize_voc(byte_view(entry));
   if (summary.status != velmext::VocStatus::decoded) return model_output(archive, k, 1, 11025, 8);
   const std::string data = decoded_data(entry, summary);

@@ -15,10 +15,11 @@ namespace velmext {
 
 namespace {
 
-
 // Writes the entry as the sound it holds when its blocks can be decoded;
-// false leaves the output untouched, to be written as stored.
-bool write_if_decodable(File& output, File& archive, const ArchiveEntry& entry) {
+// false leaves the output untouched, to be written as stored. Only the
+// bytes that lie in the archive are decoded.
+bool write_if_decodable(File& output, File& archive, const ArchiveEntry& whole, std::uint64_t archive_size) {
+  const ArchiveEntry entry = entry_within(whole, archive_size);
   // read_at fills every byte, so the buffer starts uninitialized.
   const std::size_t size = entry.end - entry.start;
   const auto storage = std::make_unique_for_overwrite<std::byte[]>(size);
@@ -33,10 +34,15 @@ bool write_if_decodable(File& output, File& archive, const ArchiveEntry& entry) 
 
 }  // namespace
 
-std::uint32_t data_start_of(const ArchiveEntry& entry, std::span<const std::byte, voc_signature_size> first_bytes) {
-  return starts_with_voc_signature(first_bytes)
-             ? entry.start + std::uint32_t{voc_signature_size}
-             : entry.start;
+std::uint32_t data_start_of(const ArchiveEntry& entry,
+                            std::span<const std::byte, voc_signature_size> first_bytes) {
+  return starts_with_voc_signature(first_bytes) ? entry.start + std::uint32_t{voc_signature_size}
+                                                : entry.start;
+}
+
+ArchiveEntry entry_within(const ArchiveEntry& entry, std::uint64_t archive_size) {
+  const auto end = static_cast<std::uint32_t>(std::min<std::uint64_t>(entry.end, archive_size));
+  return {entry.start, std::max(entry.start, end)};
 }
 
 std::uint32_t data_size_of(const ArchiveEntry& entry, std::uint32_t data_start) {
@@ -52,7 +58,8 @@ void write_entry(const EntrySource& source, const ArchiveEntry& entry, std::stri
   std::array<std::byte, voc_signature_size> first_bytes{};
   ensure(archive.read_at(entry.start, first_bytes), sites::read_signature);
   const std::uint32_t data_start = data_start_of(entry, first_bytes);
-  if (source.decode && starts_with_voc_signature(first_bytes) && write_if_decodable(*output, archive, entry))
+  if (source.decode && starts_with_voc_signature(first_bytes) &&
+      write_if_decodable(*output, archive, entry, source.archive_size))
     return;
   const std::uint32_t data_size = data_size_of(entry, data_start);
 

@@ -18,7 +18,12 @@ struct EntrySource {
   File& archive;
   OptionCode option_code;  // the format every header of a raw entry states
   bool decode = false;     // Creative Voice File entries become the sound they hold
+  // Decoding reads no byte past it: zeros there would decode to sound.
+  std::uint64_t archive_size = 0;
 };
+
+// The part of `entry` that lies inside an archive of `archive_size` bytes.
+ArchiveEntry entry_within(const ArchiveEntry& entry, std::uint64_t archive_size);
 
 // Where an entry's samples begin: behind the Creative Voice File
 // signature when the entry starts with it.

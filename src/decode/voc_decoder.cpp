@@ -219,6 +219,7 @@ VocSummary summarize_voc(std::span<const std::byte> entry) {
     summary.seconds += static_cast<double>(size) / static_cast<double>(byte_rate_of(step->format));
   }
   summary.status = stated ? VocStatus::decoded : VocStatus::no_sound;
+  summary.cut = walker.cut();
   if (stated) {
     summary.first_block = *first_block;
     summary.first_sound = first_sound;

@@ -59,6 +59,8 @@ struct VocSummary {
   std::uint64_t data_size = 0;
   // How long the sound lasts, each part at its own format's rate.
   double seconds = 0;
+  // The bytes given end inside a block: the sound stops where they do.
+  bool cut = false;
   // For the segments, when decoded: where the blocks begin, and the first
   // sound block's format, if there is one.
   std::size_t first_block = 0;
@@ -99,6 +101,8 @@ class VocWalker {
   // that do neither (markers, text, repeats, unknown types) are passed over,
   // so a repeated part is there once.
   std::optional<VocStep> next();
+  // Whether the walk ended inside a block, the entry's bytes running out.
+  bool cut() const { return blocks_.cut(); }
 
  private:
   std::optional<VocStep> step(const VocBlock& block);

@@ -54,6 +54,7 @@ std::optional<VocBlock> VocBlockReader::next() {
   const auto type = std::to_integer<std::uint8_t>(entry_[at_]);
   if (type == voc_block::terminator || left < block_header_size) {
     ended_ = true;
+    cut_ = type != voc_block::terminator;
     return std::nullopt;
   }
   const std::size_t length = little_endian::read_u24(entry_, at_ + 1);
@@ -62,7 +63,7 @@ std::optional<VocBlock> VocBlockReader::next() {
   block.payload_offset = at_ + block_header_size;
   const std::size_t held = std::min(length, left - block_header_size);
   block.payload = entry_.subspan(block.payload_offset, held);
-  if (held < length) ended_ = true;
+  if (held < length) ended_ = cut_ = true;
   at_ = block.payload_offset + held;
   return block;
 }

@@ -56,11 +56,15 @@ class VocBlockReader {
       : entry_(entry), at_(first_block) {}
 
   std::optional<VocBlock> next();
+  // Whether reading ended because the bytes ran out inside a block or its
+  // header, rather than at a terminator or at a block boundary.
+  bool cut() const { return cut_; }
 
  private:
   std::span<const std::byte> entry_;
   std::size_t at_;
   bool ended_ = false;
+  bool cut_ = false;
 };
 
 // The codec numbers sound blocks use.

@@ -103,7 +103,7 @@ int extract_entries(const RunRequest& request, Platform& platform, File& archive
   say(console, "");
   say(console, "Extracting from " + shown_name);
   say(console, "");
-  const EntrySource source{archive, *option_code, request.decode};
+  const EntrySource source{archive, *option_code, request.decode, archive_size};
   directory->for_each_record([&](int number, const DirectoryRecord& record) {
     if (request.entries && !request.entries->contains(number)) return;
     const ArchiveEntry entry = decode_directory_record(record);

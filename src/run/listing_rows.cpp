@@ -103,7 +103,10 @@ std::string decoding_note(const ListingRow& row) {
   if (status == VocStatus::unsupported_codec)  // the refused block need not be the first
     return " (" + std::string(voc_status_name(status)) + " " + voc_codec_label(row.decoded->codec) + ")";
   if (status != VocStatus::decoded) return " (" + std::string(voc_status_name(status)) + ")";
-  return row.decoded->mixed ? " mixed" : "";
+  std::string note = row.decoded->mixed ? " mixed" : "";
+  // Decoding stops at the archive's end, where a run reads zeros.
+  if (row.decoded->cut && row.past_end > 0) note += " (cut at the end of the archive)";
+  return note;
 }
 
 }  // namespace
@@ -131,7 +134,9 @@ ListingRow describe_entry(const EntryBytes& entry, const ListingContext& context
         probe_voc_format(entry.head.first(std::min<std::size_t>(entry.head.size(), row.length)));
     row.kind = format ? EntryKind::voc : EntryKind::damaged_voc;
     if (format) row.voc_format = *format;
-    if (entry.head.size() >= row.length) describe_decoding(row, entry.head.first(row.length), context);
+    // Only the bytes that lie in the archive are decoded.
+    if (entry.head.size() >= row.length)
+      describe_decoding(row, entry.head.first(row.length - row.past_end), context);
   } else {
     row.scores = analysis::score_entry(entry.samples);
     row.scores->length = row.length;

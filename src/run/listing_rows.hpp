@@ -114,7 +114,8 @@ std::vector<ListingColumn> listing_columns(const ListingContext& context, std::s
 // when another block comes first, as the decoder finds it), followed by
 // "mixed" when later blocks change the format, or by the reason in
 // parentheses when --decode would leave the entry as stored, naming the
-// codec it does not decode ("(unsupported codec codec512)"); "voc?" with that
+// codec it does not decode ("(unsupported codec codec512)"), or by
+// "(cut at the end of the archive)" when its sound stops there; "voc?" with that
 // reason when the header or the first block is damaged.
 std::string kind_text(const ListingRow& row);
 

@@ -256,7 +256,7 @@ TEST_P(Blocks, DecodeToTheirSoundOrStayAsStored) {
 
 INSTANTIATE_TEST_SUITE_P(Entries, Blocks, ::testing::ValuesIn(block_cases()), CaseName{});
 
-TEST(Decode, EntryPastTheArchivesEndDecodesTheZerosARunReadsThere) {
+TEST(Decode, EntryPastTheArchivesEndDecodesWhatTheFileHolds) {
   TempDir dir;
   // The sound block states 100 samples; the archive ends after 10 of them.
   const std::string held = VocWriter().block(1, "\x83\x00"s + "0123456789", 102).bytes();
@@ -267,7 +267,45 @@ TEST(Decode, EntryPastTheArchivesEndDecodesTheZerosARunReadsThere) {
   dir.write("talk", archive.bytes());
   const Outcome run = run_tool({"--decode", "talk", "/4"}, dir.path());
   ASSERT_EQ(run.exit_status, 0) << run.out;
-  EXPECT_EQ(dir.read("TALK_1.wav"), expected_wave(1, 8000, 8, "0123456789" + std::string(90, '\0')));
+  EXPECT_EQ(dir.read("TALK_1.wav"), expected_wave(1, 8000, 8, "0123456789"));
+}
+
+// A few kilobytes of 2-bit ADPCM entries whose blocks run 16 MiB past the
+// archive's end: zeros there would decode to 64 MiB an entry. Each is
+// decoded up to the end, as an entry that ends there is, and says so.
+TEST(Decode, AdpcmBlocksPastTheArchivesEndAreCutThere) {
+  constexpr std::uint32_t length = 0xFFFFFF;
+  const std::string codes = pattern_bytes(3000, 5);
+  const std::string head = VocWriter().block(1, "\x83\x03"s + codes, length - 30).bytes();
+  ArchiveBuilder archive(4);
+  archive.add_entry(1, "raw");
+  archive.append(head);
+  const std::uint32_t start = archive.size() - static_cast<std::uint32_t>(head.size());
+  archive.set_record(2, start, length);
+  archive.set_record(3, start, static_cast<std::uint32_t>(head.size()));  // ends where the archive does
+  TempDir dir;
+  dir.write("talk", archive.bytes());
+
+  const Outcome listed = run_tool({"--list", "--decode", "talk"}, dir.path());
+  ASSERT_EQ(listed.exit_status, 0) << listed.err;
+  EXPECT_NE(listed.out.find("voc 8000Hz 2bit 1ch adpcm2 (cut at the end of the archive)"), std::string::npos)
+      << listed.out;
+  // The reference byte, four samples from each other byte, and a pad byte.
+  const std::uint64_t decoded = 44 + 1 + (codes.size() - 1) * 4 + 1;
+  ASSERT_LE(decoded, 44 + 4 * head.size());
+  const std::uint64_t total = 44 + 3 + 2 * decoded;
+  EXPECT_NE(listed.out.find("total: 3 entries, " + std::to_string(total) + " bytes to write"),
+            std::string::npos)
+      << listed.out;
+  // Only the entry that runs past the end is cut.
+  EXPECT_EQ(listed.out.find("adpcm2 (cut"), listed.out.rfind("adpcm2 (cut")) << listed.out;
+
+  const Outcome run = run_tool({"--decode", "talk", "/4"}, dir.path());
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(std::filesystem::file_size(dir / "TALK_2.wav"), decoded);
+  EXPECT_EQ(dir.read("TALK_2.wav"), dir.read("TALK_3.wav"));
+  const SoundRead sound = read_with_libsndfile(dir / "TALK_2.wav");
+  EXPECT_EQ(sound.samples.size(), decoded - 45);
 }
 
 // A few kilobytes that ask for a terabyte: every record points at one entry

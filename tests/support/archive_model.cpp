@@ -56,6 +56,12 @@ std::string model_entry(const std::string& archive, int k) {
   return bytes_at(archive, range.from, range.to);
 }
 
+std::string model_entry_in_archive(const std::string& archive, int k) {
+  const Range range = entry_range(archive, k);
+  return bytes_at(archive, range.from,
+                  std::max(range.from, std::min<std::uint64_t>(range.to, archive.size())));
+}
+
 std::uint32_t model_data_size(const std::string& archive, int k) {
   const Range range = data_range(archive, k);
   return static_cast<std::uint32_t>(range.to - range.from);

@@ -20,6 +20,9 @@ std::string model_output(const std::string& archive, int k, int channels, int ra
 // The bytes of entry k, zeros past the archive's end.
 std::string model_entry(const std::string& archive, int k);
 
+// The bytes of entry k that lie in the archive: what --decode decodes.
+std::string model_entry_in_archive(const std::string& archive, int k);
+
 // The sample bytes output k receives.
 std::uint32_t model_data_size(const std::string& archive, int k);
 
