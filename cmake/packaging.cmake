@@ -40,11 +40,16 @@ if(NOT WIN32)
           DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME velmext)
 endif()
 
-# --help names the README where the install puts it.
+# --help names the README where the install puts it, and the sources' own
+# while that one is absent.
 if(WIN32)
   set(VELMEXT_README_PLACE "README.md beside velmext.exe")
+  set(VELMEXT_SOURCE_README "")
 else()
   set(VELMEXT_README_PLACE "${CMAKE_INSTALL_FULL_DOCDIR}/README.md")
+  # As a C string: a backslash or a quote in the path stays itself.
+  string(REPLACE "\\" "\\\\" VELMEXT_SOURCE_README "${PROJECT_SOURCE_DIR}/README.md")
+  string(REPLACE "\"" "\\\"" VELMEXT_SOURCE_README "${VELMEXT_SOURCE_README}")
 endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/readme_place.hpp.in ${PROJECT_BINARY_DIR}/generated/run/readme_place.hpp @ONLY)
 

@@ -21,17 +21,39 @@ _velmext_options=(
 
 _velmext_format_words=(/1 /2 /3 /4 /5 /6 /7)
 
+# The long option that $1 names: itself, or the one option it is a start of
+# (the tool takes `--e` for `--entries`); empty when none or several are.
+_velmext_long_option() {
+  local line word found=""
+  for line in "${_velmext_options[@]}"; do
+    for word in $line; do
+      [[ $word == --* ]] || continue
+      if [[ $word == "$1" ]]; then
+        printf '%s\n' "$word"
+        return
+      fi
+      if [[ $word == "$1"* ]]; then
+        [[ -z $found ]] || return
+        found=$word
+      fi
+    done
+  done
+  printf '%s\n' "$found"
+}
+
 # What the argument of option $1 is: none when it takes no argument, empty
 # when it is no option of the tool.
 _velmext_argument_of() {
-  local line word kind
+  local line word kind name=$1
+  [[ $name != --?* ]] || name=$(_velmext_long_option "$name")
+  [[ -n $name ]] || return
   for line in "${_velmext_options[@]}"; do
     kind=none
     for word in $line; do
       [[ $word == -* ]] || kind=$word
     done
     for word in $line; do
-      if [[ $word == "$1" ]]; then
+      if [[ $word == "$name" ]]; then
         printf '%s\n' "$kind"
         return
       fi

@@ -40,6 +40,11 @@ if grep -q '^[EW]: ' "$scratch/lintian"; then
   exit 1
 fi
 
+dpkg-deb -f "$deb" Recommends | grep -qx 'bash-completion' || {
+  echo "package-deb: the package does not recommend bash-completion" >&2
+  exit 1
+}
+
 echo "== $deb unpacked"
 dpkg -x "$deb" "$scratch/root"
 root=$scratch/root

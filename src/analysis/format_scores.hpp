@@ -27,10 +27,10 @@ struct FormatScores {
   // confidence is judged on these.
   std::array<double, 7> sure_share{};
   // The entry's length in bytes: an archive needs 4096 bytes of entries with
-  // evidence for more than a low confidence. A
-  // caller that scores only the start of a long entry (its first MiB holds
-  // 47 s or more at any of the seven formats' byte rates, plenty to judge by)
-  // sets this to the whole entry's length afterwards.
+  // evidence for more than a low confidence. A caller that scores only the
+  // start of a long entry (its first 256 KiB hold 11 s or more at any of the
+  // seven formats' byte rates, plenty to judge by) sets this to the whole
+  // entry's length afterwards.
   std::size_t length = 0;
   // False for entries that say nothing about their format: empty, a single
   // byte, or unchanging bytes (silence).

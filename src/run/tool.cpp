@@ -18,7 +18,7 @@ int run_command_line(std::span<const std::string_view> arguments, Platform& plat
   Invocation& invocation = std::get<Invocation>(parsed);
   switch (invocation.action) {
     case Action::help:
-      return print_lines(platform.console, help_lines());
+      return print_lines(platform.console, help_lines(find_readme(platform.files)));
     case Action::version:
       return print_lines(platform.console, version_lines());
     case Action::list:

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file.hpp"
 #include "platform/status.hpp"
 #include "run/dialogue.hpp"
 #include "run/options.hpp"
@@ -40,12 +41,22 @@ constexpr std::array<std::string_view, 19> lines_before_options{
     "such as -5 and /3 stay words. A long option may be cut to any unique start.",
 };
 
-constexpr std::array<std::string_view, 7> lines_after_options{
+constexpr std::array<std::string_view, 5> lines_after_options{
     "",
     "Exit status: 0 done, 1 archive or entry not found, 2 a command line the",
     "tool does not take, 130 stopped by Ctrl+C, 255 a file or console operation",
     "failed; over several archives, the highest of theirs.",
     "See the manual page velmext(1) and the README for more; installed, the README",
+};
+
+// The README a build that is not installed yet names: its sources' own.
+constexpr std::array<std::string_view, 4> readme_of_the_sources{
+    "will be " VELMEXT_README_PLACE ";",
+    "until then it is the one beside the sources:",
+    "  " VELMEXT_SOURCE_README,
+    "",
+};
+constexpr std::array<std::string_view, 2> readme_installed{
     "is " VELMEXT_README_PLACE ".",
     "",
 };
@@ -78,19 +89,29 @@ void add_option_lines(std::vector<std::string>& lines, const OptionSpec& option)
   }
 }
 
-std::vector<std::string> make_help_text() {
+std::vector<std::string> make_help_text(std::span<const std::string_view> readme_lines) {
   std::vector<std::string> lines(lines_before_options.begin(), lines_before_options.end());
   for (const OptionSpec& option : option_table()) add_option_lines(lines, option);
   lines.insert(lines.end(), lines_after_options.begin(), lines_after_options.end());
+  lines.insert(lines.end(), readme_lines.begin(), readme_lines.end());
   return lines;
 }
 
 }  // namespace
 
-std::span<const std::string_view> help_lines() {
-  static const std::vector<std::string> text = make_help_text();
-  static const std::vector<std::string_view> views(text.begin(), text.end());
-  return views;
+std::span<const std::string_view> help_lines(ReadmePlace readme) {
+  static const std::vector<std::string> installed = make_help_text(readme_installed);
+  static const std::vector<std::string> sources = make_help_text(readme_of_the_sources);
+  static const std::vector<std::string_view> installed_views(installed.begin(), installed.end());
+  static const std::vector<std::string_view> sources_views(sources.begin(), sources.end());
+  return readme == ReadmePlace::sources ? sources_views : installed_views;
+}
+
+ReadmePlace find_readme(FileSystem& files) {
+  constexpr std::string_view source_readme = VELMEXT_SOURCE_README;
+  if (source_readme.empty()) return ReadmePlace::installed;
+  const auto installed = files.exists_matching(VELMEXT_README_PLACE);
+  return installed.ok() && installed.value() ? ReadmePlace::installed : ReadmePlace::sources;
 }
 
 std::span<const std::string_view> version_lines() { return version_text; }

@@ -7,12 +7,18 @@
 #include <string_view>
 
 #include "platform/console.hpp"
+#include "platform/file.hpp"
 
 namespace velmext {
 
 inline constexpr std::string_view text_line_end = "\n";
 
-std::span<const std::string_view> help_lines();
+// Which README --help names: the installed one, or, for a build that is not
+// installed (its installed README is absent), the one beside its sources.
+enum class ReadmePlace { installed, sources };
+ReadmePlace find_readme(FileSystem& files);
+
+std::span<const std::string_view> help_lines(ReadmePlace readme);
 std::span<const std::string_view> version_lines();
 
 // Prints the lines, each with an LF; a failed write is reported on the

@@ -20,8 +20,12 @@ constexpr std::uint32_t read(std::span<const std::byte> bytes, std::size_t at, s
 constexpr std::uint16_t read_u16(std::span<const std::byte> bytes, std::size_t at) {
   return static_cast<std::uint16_t>(read(bytes, at, 2));
 }
-constexpr std::uint32_t read_u24(std::span<const std::byte> bytes, std::size_t at) { return read(bytes, at, 3); }
-constexpr std::uint32_t read_u32(std::span<const std::byte> bytes, std::size_t at) { return read(bytes, at, 4); }
+constexpr std::uint32_t read_u24(std::span<const std::byte> bytes, std::size_t at) {
+  return read(bytes, at, 3);
+}
+constexpr std::uint32_t read_u32(std::span<const std::byte> bytes, std::size_t at) {
+  return read(bytes, at, 4);
+}
 
 // Stores the low `width` bytes (1 to 4) of `value` at `at`.
 constexpr void write(std::span<std::byte> bytes, std::size_t at, std::uint32_t value, std::size_t width) {

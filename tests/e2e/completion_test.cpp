@@ -147,7 +147,9 @@ INSTANTIATE_TEST_SUITE_P(
                        both(formats, {"1", "2", "3", "4", "5", "6", "7"})},
         CompletionCase{"FormatAfterEquals", {"velmext", "--format", "=", "/"}, formats},
         CompletionCase{"EntryListIsNotOffered", {"velmext", "-e", ""}, {}},
-        CompletionCase{"ArchiveAfterAnEntryList", {"velmext", "--entries", "2", "ta"}, {"talk"}}),
+        CompletionCase{"ArchiveAfterAnEntryList", {"velmext", "--entries", "2", "ta"}, {"talk"}},
+        CompletionCase{"CutEntriesTakesItsList", {"velmext", "--e", ""}, {}},
+        CompletionCase{"CutOutputDirTakesADirectory", {"velmext", "--out", ""}, directories}),
     CaseName{});
 
 }  // namespace

@@ -177,5 +177,21 @@ TEST_F(Install, UninstallLeavesWhatALinkTookOutsideThePrefix) {
   EXPECT_FALSE(fs::exists(root() / "bin/velmext"));
 }
 
+TEST(Help, NamesAReadmeThatIsThere) {
+  // A build that is not installed names the README beside its sources; an
+  // installed one its own.
+  const Outcome help = run_program({VELMEXT_TOOL_PATH, "--help"}, build_tree);
+  EXPECT_EQ(help.exit_status, 0);
+  std::string named;
+  for (const std::string intro : {"installed, the README\nis ", "beside the sources:\n  "}) {
+    const std::size_t at = help.out.find(intro);
+    const std::size_t end = help.out.find("README.md", at);
+    if (at == std::string::npos || end == std::string::npos) continue;
+    named = help.out.substr(at + intro.size(), end + 9 - at - intro.size());
+  }
+  ASSERT_FALSE(named.empty()) << help.out;
+  EXPECT_TRUE(fs::is_regular_file(named)) << named;
+}
+
 }  // namespace
 }  // namespace velmext::testing

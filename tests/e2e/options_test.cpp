@@ -42,9 +42,17 @@ TEST_F(Options, HelpListsTheLongOptionsWithLineFeedsAlone) {
                              "\n  -V, --version         print "}) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   }
+  // Every line fits 80 columns, but for the path of the sources' README,
+  // which a build that is not installed names on a line of its own.
+  const std::string_view sources_intro = "beside the sources:";
+  bool path_line = false;
   std::size_t begin = 0;
   for (std::size_t end; (end = help.out.find('\n', begin)) != std::string::npos; begin = end + 1) {
-    EXPECT_LE(end - begin, 79U) << help.out.substr(begin, end - begin);
+    const std::string_view line = std::string_view(help.out).substr(begin, end - begin);
+    if (!path_line) {
+      EXPECT_LE(line.size(), 79U) << line;
+    }
+    path_line = line.ends_with(sources_intro);
   }
 }
 
