@@ -13,11 +13,11 @@
 #include "platform/console.hpp"
 #include "platform/failure_sites.hpp"
 #include "platform/name_matching.hpp"
+#include "run/archive_lookup.hpp"
 #include "run/diagnostic_line.hpp"
 #include "run/dialogue.hpp"
 #include "run/dos_words.hpp"
 #include "run/entry_selection.hpp"
-#include "run/listing_rows.hpp"
 #include "run/quiet_console.hpp"
 #include "run/tool.hpp"
 #include "run/usage.hpp"
@@ -211,16 +211,6 @@ struct RunConsole {
 };
 
 }  // namespace
-
-std::unique_ptr<File> open_archive_if_found(FileSystem& files, std::string_view name) {
-  if (!take(files.exists_matching(name), sites::find_archive)) return nullptr;
-  return take(files.open_archive(name), sites::open_archive);
-}
-
-std::string archive_name_on_disk(FileSystem& files, std::string_view looked_up, std::string_view formed) {
-  const std::string on_disk = files.path_on_disk(looked_up);
-  return std::string(split_path(on_disk).directory) + std::string(split_path(formed).last);
-}
 
 int extract_archive(RunRequest request, Platform& platform) {
   RunConsole run(request, platform);

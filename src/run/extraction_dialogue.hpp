@@ -13,16 +13,6 @@
 
 namespace velmext {
 
-// Finds and opens the archive a command line or an answer names, the same
-// way for a run and for a listing: nothing when no plain file matches the
-// name, or when the one found is no longer at its name. Throws Failure.
-std::unique_ptr<File> open_archive_if_found(FileSystem& files, std::string_view name);
-
-// The archive's name as a run and a listing show it: the directory parts of
-// the name it was looked up by, as they are on disk, and the file's own
-// name as the tool forms it.
-std::string archive_name_on_disk(FileSystem& files, std::string_view looked_up, std::string_view formed);
-
 // The run a command line asks for: asks what the words leave out, writes
 // every entry (or those chosen) and reports a failure once.
 int extract_archive(RunRequest request, Platform& platform);

@@ -6,6 +6,8 @@
 
 #include "archive/entry_extraction.hpp"
 #include "archive/output_name.hpp"
+#include "run/archive_lookup.hpp"
+#include "run/count_text.hpp"
 #include "wave/wave_header.hpp"
 
 namespace velmext {
@@ -14,7 +16,6 @@ namespace {
 
 constexpr std::size_t record_name_size = 16;
 constexpr std::string_view column_gap = "  ";
-constexpr std::string_view not_an_archive = "; this may not be a VELM speech archive";
 
 std::uint32_t bytes_past(const ArchiveEntry& entry, std::uint64_t archive_size) {
   if (entry.end <= archive_size) return 0;
@@ -31,10 +32,6 @@ std::optional<std::string> record_name_of(const DirectoryRecord& record) {
   }
   if (name.empty()) return std::nullopt;
   return name;
-}
-
-std::string count_of(std::uint64_t count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
 std::string number_cell(const ListingRow& row) { return std::to_string(row.number); }
@@ -225,15 +222,6 @@ std::vector<std::string> table_lines(std::span<const ListingRow> rows,
     lines.push_back(std::move(text));
   }
   return lines;
-}
-
-std::optional<std::string> directory_overrun(int entry_count, std::uint64_t archive_size) {
-  const auto count = static_cast<std::uint64_t>(std::max(entry_count, 0));
-  const std::uint64_t directory_end = directory_start + std::uint64_t{directory_record_size} * count;
-  if (directory_end <= archive_size) return std::nullopt;
-  return "the directory of " + count_of(count, "entry", "entries") + " needs " +
-         std::to_string(directory_end) + " bytes, the file has " + std::to_string(archive_size) +
-         std::string(not_an_archive);
 }
 
 std::vector<std::string> listing_warnings(const ListingSummary& summary) {

@@ -124,11 +124,6 @@ std::string kind_text(const ListingRow& row);
 std::vector<std::string> table_lines(std::span<const ListingRow> rows,
                                      std::span<const ListingColumn> columns);
 
-// "the directory of N entries needs B bytes, the file has S; this may not be
-// a VELM speech archive" when the records the count announces do not fit in
-// the file: for the listing and for a run.
-std::optional<std::string> directory_overrun(int entry_count, std::uint64_t archive_size);
-
 // What the listing warns of: that entries point past the end of the file,
 // then that the directory does not fit in it.
 std::vector<std::string> listing_warnings(const ListingSummary& summary);
