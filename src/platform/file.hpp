@@ -59,6 +59,10 @@ class FileSystem {
   // Nothing (a null pointer) when that file is no longer what stands at its
   // name, as if it had not been found.
   virtual Result<std::unique_ptr<File>> open_archive(std::string_view name) = 0;
+  // The path of the file that the latest open_archive opened, as it stands
+  // on disk: the directory it was found in, spelt as the disk spells it,
+  // and the file's own name. Empty before an archive is opened.
+  virtual std::string opened_archive_path() const = 0;
   // An output file. Its bytes go into a new temporary file beside `name`;
   // a successful close() puts that file in place of `name` at once. A file
   // dropped without a successful close() leaves `name` as it was and removes

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "archive/directory.hpp"
+#include "archive/output_name.hpp"
 #include "platform/failure.hpp"
 #include "platform/failure_sites.hpp"
 #include "platform/name_matching.hpp"
@@ -15,14 +16,40 @@
 
 namespace velmext {
 
-std::unique_ptr<File> open_archive_if_found(FileSystem& files, std::string_view name) {
-  if (!take(files.exists_matching(name), sites::find_archive)) return nullptr;
-  return take(files.open_archive(name), sites::open_archive);
+namespace {
+
+// The file's own name as the tool forms it, in `directory`.
+std::string in_directory(std::string_view directory, std::string_view formed) {
+  return std::string(directory) + std::string(split_path(formed).last);
 }
 
-std::string archive_name_on_disk(FileSystem& files, std::string_view looked_up, std::string_view formed) {
-  const std::string on_disk = files.path_on_disk(looked_up);
-  return std::string(split_path(on_disk).directory) + std::string(split_path(formed).last);
+}  // namespace
+
+std::string_view FoundArchive::directory() const { return split_path(shown_name).directory; }
+
+FoundArchive find_archive(FileSystem& files, std::string_view looked_up, std::string_view formed) {
+  FoundArchive found;
+  found.shown_name = in_directory(split_path(files.path_on_disk(looked_up)).directory, formed);
+  found.path = found.shown_name;
+  try {
+    if (take(files.exists_matching(looked_up), sites::find_archive)) {
+      found.file = take(files.open_archive(looked_up), sites::open_archive);
+    }
+  } catch (Failure& failure) {
+    if (failure.subject.empty()) failure.subject = found.shown_name;
+    throw;
+  }
+  if (found.file) {
+    found.path = files.opened_archive_path();
+    found.shown_name = in_directory(split_path(found.path).directory, formed);
+  }
+  return found;
+}
+
+std::string outputs_stem(FileSystem& files, const FoundArchive& archive,
+                         std::optional<std::string_view> output_dir) {
+  if (!output_dir) return archive.shown_name;
+  return files.path_on_disk(output_stem(archive.shown_name, output_dir));
 }
 
 std::optional<std::string> directory_overrun(int entry_count, std::uint64_t archive_size) {

@@ -1,5 +1,5 @@
 // Finding, opening and checking an archive, the same way for a run and for a
-// listing.
+// listing: the names it goes by and the directory it was found in.
 #pragma once
 
 #include <cstdint>
@@ -12,15 +12,33 @@
 
 namespace velmext {
 
-// Finds and opens the archive a command line or an answer names: nothing
-// when no plain file matches the name, or when the one found is no longer
-// at its name. Throws Failure.
-std::unique_ptr<File> open_archive_if_found(FileSystem& files, std::string_view name);
+struct FoundArchive {
+  // Nothing when no plain file matches the name, or when the one found is
+  // no longer at its name.
+  std::unique_ptr<File> file;
+  // The file as it stands on disk: the path a script can open. For an
+  // archive not found, the same as shown_name.
+  std::string path;
+  // The directory it was found in, as on disk, and the file's own name as
+  // the tool forms it (in capitals from a command line): what the dialogue
+  // shows, and what its outputs are named after.
+  std::string shown_name;
 
-// The archive's name as a run and a listing show it: the directory parts of
-// the name it was looked up by, as they are on disk, and the file's own
-// name as the tool forms it.
-std::string archive_name_on_disk(FileSystem& files, std::string_view looked_up, std::string_view formed);
+  // The directory the archive was found in, as the disk spells it ("" or
+  // ending in a separator): where its outputs go.
+  std::string_view directory() const;
+};
+
+// Finds and opens the archive looked up by `looked_up` (the name as typed)
+// and named `formed` by the tool. A failure of the lookup names the archive
+// as shown. Throws Failure.
+FoundArchive find_archive(FileSystem& files, std::string_view looked_up, std::string_view formed);
+
+// What the outputs of a found archive are named after: its name in the
+// directory it was found in, or, with an output directory, its own name in
+// that directory; directory parts as on disk.
+std::string outputs_stem(FileSystem& files, const FoundArchive& archive,
+                         std::optional<std::string_view> output_dir);
 
 // "the directory of N entries needs B bytes, the file has S; this may not be
 // a VELM speech archive" when the records the count announces do not fit in

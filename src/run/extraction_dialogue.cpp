@@ -69,9 +69,10 @@ std::string summary_line(std::int16_t entry_count, std::string_view archive_name
 
 // The entries of the opened archive written out, from the question for the
 // option to the summary.
-int extract_entries(const RunRequest& request, Platform& platform, File& archive,
-                    std::string_view archive_name, std::string_view name_on_disk) {
+int extract_entries(const RunRequest& request, Platform& platform, const FoundArchive& found) {
   Console& console = platform.console;
+  File& archive = *found.file;
+  const std::string& name_on_disk = found.shown_name;
   const std::string shown_name = as_shown(console, name_on_disk);
   const DirectorySites directory_sites{sites::read_entry_count, sites::read_record};
   std::optional<ArchiveDirectory> directory;
@@ -89,7 +90,7 @@ int extract_entries(const RunRequest& request, Platform& platform, File& archive
   }
   platform.files.sync_outputs(request.sync);
   // The directory parts as on disk, once the output directory is there.
-  const std::string stem = platform.files.path_on_disk(output_stem(archive_name, request.output_dir));
+  const std::string stem = outputs_stem(platform.files, found, request.output_dir);
   std::optional<OptionCode> option_code = request.format;
   if (!option_code) option_code = check_option_word(request.words.option_word);
   if (!option_code) option_code = ask_option(console);
@@ -132,19 +133,18 @@ int extract_one(const RunRequest& request, Platform& platform) {
   std::string looked_up = name_to_look_up(request.words);
   std::string archive_name = request.words.archive_name;
   if (archive_name.empty()) looked_up = archive_name = ask_archive_name(console);
-  const std::string name_on_disk = archive_name_on_disk(platform.files, looked_up, archive_name);
 
+  const FoundArchive found = find_archive(platform.files, looked_up, archive_name);
+  if (!found.file) {
+    say(console, "File " + as_shown(console, found.shown_name) + " not found!");
+    tell_about(console, found.shown_name, "not found", request.quiet);
+    return exit_archive_missing;
+  }
   try {
-    const auto archive = open_archive_if_found(platform.files, looked_up);
-    if (!archive) {
-      say(console, "File " + as_shown(console, name_on_disk) + " not found!");
-      tell_about(console, name_on_disk, "not found", request.quiet);
-      return exit_archive_missing;
-    }
-    return extract_entries(request, platform, *archive, archive_name, name_on_disk);
+    return extract_entries(request, platform, found);
   } catch (Failure& failure) {
     // A failure its site did not name concerns the archive.
-    if (failure.subject.empty()) failure.subject = name_on_disk;
+    if (failure.subject.empty()) failure.subject = found.shown_name;
     throw;
   }
 }

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "archive/directory.hpp"
-#include "archive/output_name.hpp"
 #include "platform/failure_sites.hpp"
 #include "run/archive_lookup.hpp"
 #include "run/diagnostic_line.hpp"
@@ -67,23 +66,25 @@ Listing read_listing(File& archive, const ArchiveDirectory& directory, const Lis
 }
 
 int list_archive(const RunRequest& request, Platform& platform) {
-  const std::string& name = request.words.archive_name;
-  const std::string name_on_disk = archive_name_on_disk(platform.files, name_to_look_up(request.words), name);
-  const std::string stem = platform.files.path_on_disk(output_stem(name, request.output_dir));
   ListingContext context;
-  context.output_stem = stem;
   context.option_code = request.format ? request.format : check_option_word(request.words.option_word);
   context.decode = request.decode;
   std::vector<std::string> lines;
+  std::string name_on_disk;
   try {
-    const auto archive = open_archive_if_found(platform.files, name_to_look_up(request.words));
-    if (!archive) {
+    const FoundArchive found =
+        find_archive(platform.files, name_to_look_up(request.words), request.words.archive_name);
+    name_on_disk = found.shown_name;
+    if (!found.file) {
       platform.console.write_diagnostic(
           diagnostic_line(as_shown_in_diagnostic(platform.console, name_on_disk), "not found"));
       return exit_archive_missing;
     }
-    context.archive_size = take(archive->size(), sites::list_archive_size);
-    const ArchiveDirectory directory(*archive, {sites::list_entry_count, sites::list_record});
+    File& archive = *found.file;
+    const std::string stem = outputs_stem(platform.files, found, request.output_dir);
+    context.output_stem = stem;
+    context.archive_size = take(archive.size(), sites::list_archive_size);
+    const ArchiveDirectory directory(archive, {sites::list_entry_count, sites::list_record});
     // The entries chosen are kept here, before either form is made, so
     // that both show the same rows.
     if (request.entries) {
@@ -93,13 +94,13 @@ int list_archive(const RunRequest& request, Platform& platform) {
       }
     }
     const Listing listing =
-        read_listing(*archive, directory, context, request.entries ? &*request.entries : nullptr);
+        read_listing(archive, directory, context, request.entries ? &*request.entries : nullptr);
     if (request.json) {
       lines = document_lines(listing_json(listing, name_on_disk));
     } else {
       lines = listing_lines(listing, listing_columns(context, listing.rows));
     }
-    ensure(archive->close(), sites::close_archive);
+    ensure(archive.close(), sites::close_archive);
   } catch (const Failure& failure) {
     // The listing is all that goes to standard output, so its failures go
     // to standard error wherever that is.

@@ -97,6 +97,7 @@ Result<std::unique_ptr<File>> MemoryFileSystem::open_archive(std::string_view na
                          [&](const auto& file) { return equal_ignoring_case(file.first, name); });
   }
   if (found == files_.end()) return ErrorKind::path_not_found;
+  opened_archive_path_ = found->first;
   return std::unique_ptr<File>(std::make_unique<MemoryFileHandle>(*this, found->second));
 }
 

@@ -54,6 +54,7 @@ class MemoryFileSystem final : public FileSystem {
 
   Result<bool> exists_matching(std::string_view pattern) override;
   Result<std::unique_ptr<File>> open_archive(std::string_view name) override;
+  std::string opened_archive_path() const override { return opened_archive_path_; }
   Result<std::unique_ptr<File>> open_output(std::string_view name) override;
   Status find_or_create_directory(std::string_view path) override;
   // Names are exact here: the path as given.
@@ -78,6 +79,7 @@ class MemoryFileSystem final : public FileSystem {
   bool archive_written_ = false;
   bool sync_outputs_ = false;
   std::vector<std::string> outputs_opened_;
+  std::string opened_archive_path_;
 };
 
 }  // namespace velmext::testing

@@ -19,6 +19,7 @@ class PosixFileSystem final : public FileSystem {
  public:
   Result<bool> exists_matching(std::string_view pattern) override;
   Result<std::unique_ptr<File>> open_archive(std::string_view name) override;
+  std::string opened_archive_path() const override { return opened_archive_path_; }
   Result<std::unique_ptr<File>> open_output(std::string_view name) override;
   Status find_or_create_directory(std::string_view path) override;
   std::string path_on_disk(std::string_view path) override;
@@ -53,6 +54,7 @@ class PosixFileSystem final : public FileSystem {
   std::shared_ptr<CopyBuffer> copy_buffer_;
   std::optional<Identity> archive_;
   std::optional<FoundArchive> found_;
+  std::string opened_archive_path_;
   bool sync_outputs_ = false;
 };
 

@@ -117,7 +117,8 @@ Result<bool> WindowsFileSystem::exists_matching(std::string_view pattern) {
     // name.
     auto path = win32_path(std::string(parts.directory) + entry);
     if (!path) return ErrorKind::bad_file_name;
-    found_ = FoundArchive{std::string(pattern), *path, identity_at(*path)};
+    found_ = FoundArchive{std::string(pattern), *path, identity_at(*path),
+                          path_on_disk(std::string(parts.directory) + entry)};
     return true;
   } while (FindNextFileW(find.get(), &found));
   if (GetLastError() != ERROR_NO_MORE_FILES) return last_error(FileOperation::lookup);
@@ -149,6 +150,7 @@ Result<std::unique_ptr<File>> WindowsFileSystem::open_archive(std::string_view n
   if (found.identity && identity_of(info) != *found.identity) return std::unique_ptr<File>();
   if (!lock_whole_file(file.get(), false)) return last_error(FileOperation::lock);
   archive_ = identity_of(info);
+  opened_archive_path_ = found.on_disk;
   return std::unique_ptr<File>(std::make_unique<WindowsFile>(std::move(file)));
 }
 

@@ -18,6 +18,7 @@ class WindowsFileSystem final : public FileSystem {
  public:
   Result<bool> exists_matching(std::string_view pattern) override;
   Result<std::unique_ptr<File>> open_archive(std::string_view name) override;
+  std::string opened_archive_path() const override { return opened_archive_path_; }
   Result<std::unique_ptr<File>> open_output(std::string_view name) override;
   Status find_or_create_directory(std::string_view path) override;
   std::string path_on_disk(std::string_view path) override;
@@ -37,6 +38,7 @@ class WindowsFileSystem final : public FileSystem {
     std::string name;                  // as asked for
     std::wstring path;                 // the entry that matched
     std::optional<Identity> identity;  // none where it could not be asked: its opening then tells
+    std::string on_disk;               // the entry's path as the disk spells it
   };
 
   Result<std::wstring> check_replaced_output(const std::wstring& path, std::string_view directory);
@@ -44,6 +46,7 @@ class WindowsFileSystem final : public FileSystem {
   std::shared_ptr<CopyBuffer> copy_buffer_;
   std::optional<Identity> archive_;
   std::optional<FoundArchive> found_;
+  std::string opened_archive_path_;
   bool sync_outputs_ = false;
   std::uint32_t temporary_files_ = 0;
 };
