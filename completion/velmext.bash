@@ -4,7 +4,7 @@
 # share/bash-completion/completions/velmext; `source` it to try it.
 
 # Every option of `velmext --help`, one line each: its names, then what its
-# argument is when it takes one: dir (a directory), format (1 to 7) or word
+# argument is when it takes one: dir (a directory), format (1 to 7, auto) or word
 # (anything; nothing is offered). A test compares these names with --help.
 _velmext_options=(
   "--list -l"
@@ -68,7 +68,7 @@ _velmext_complete_argument() {
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -d -- "$2")
       ;;
-    format) mapfile -t COMPREPLY < <(compgen -W "1 2 3 4 5 6 7 ${_velmext_format_words[*]}" -- "$2") ;;
+    format) mapfile -t COMPREPLY < <(compgen -W "1 2 3 4 5 6 7 auto ${_velmext_format_words[*]}" -- "$2") ;;
     *) COMPREPLY=() ;;
   esac
 }

@@ -108,7 +108,7 @@ void check_invocation(const std::vector<std::string_view>& arguments, const velm
   const velmext::RunRequest& request = invocation.request;
   if (request.output_dir && request.output_dir->empty()) std::abort();
   if (request.entries) check_entries(*request.entries);
-  if (!invocation.archives.empty() && !request.format) std::abort();
+  if (!invocation.archives.empty() && !velmext::format_given(request)) std::abort();
   for (const velmext::CommandWords& name : invocation.archives) {
     if (name.archive_name.empty() || name.archive_name.size() > size || !name.option_word.empty())
       std::abort();
@@ -116,13 +116,16 @@ void check_invocation(const std::vector<std::string_view>& arguments, const velm
   }
   const bool usable_word = velmext::check_option_word(request.words.option_word).has_value();
   if (invocation.action == velmext::Action::list) {
-    check_words(request.words, size, !request.format);
+    check_words(request.words, size, !velmext::format_given(request));
     if (request.words.archive_name.empty() || !invocation.archives.empty()) std::abort();
-    if (!request.format && !request.words.option_word.empty() && !usable_word) std::abort();
+    if (!velmext::format_given(request) && !request.words.option_word.empty() && !usable_word) std::abort();
   } else if (request.quiet) {
     // A quiet run has nothing to ask.
     if (request.words.archive_name.empty() && invocation.archives.empty()) std::abort();
-    if (!request.format && !usable_word) std::abort();
+    // Decoded Creative Voice File entries may need no format; the run tells.
+    if (!velmext::format_given(request) && !usable_word &&
+        !(request.decode && request.words.option_word.empty()))
+      std::abort();
   }
   if (request.json && invocation.action != velmext::Action::list) std::abort();
 }

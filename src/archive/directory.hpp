@@ -6,6 +6,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/failure.hpp"
 #include "platform/status.hpp"
@@ -28,6 +30,10 @@ struct ArchiveEntry {
 };
 
 ArchiveEntry decode_directory_record(const DirectoryRecord& record);
+
+// The record's name: its first 16 bytes up to a NUL, when they are
+// printable ASCII and not empty.
+std::optional<std::string> record_name(const DirectoryRecord& record);
 
 // The entry count byte minus one: -1 to 254.
 Result<std::int16_t> read_entry_count(File& archive);

@@ -33,6 +33,11 @@ std::uint32_t data_start_of(const ArchiveEntry& entry,
 // Bytes copied behind the header; none when the signature reaches past the end.
 std::uint32_t data_size_of(const ArchiveEntry& entry, std::uint32_t data_start);
 
+// Whether --decode writes the entry as the sound it holds: a Creative
+// Voice File whose blocks decode, so that its output needs no format.
+// Throws Failure, left for the caller to name.
+bool decodes_as_sound(File& archive, const ArchiveEntry& entry, std::uint64_t archive_size);
+
 // Writes `entry` as the .wav file `output_name`, opened through `files`.
 // Throws Failure, naming the output when the failure met it; a failure
 // reading the archive is left for the caller to name.

@@ -18,6 +18,8 @@
 #include "run/dialogue.hpp"
 #include "run/dos_words.hpp"
 #include "run/entry_selection.hpp"
+#include "run/listing.hpp"
+#include "run/listing_rows.hpp"
 #include "run/quiet_console.hpp"
 #include "run/tool.hpp"
 #include "run/usage.hpp"
@@ -58,6 +60,19 @@ OptionCode ask_option(Console& console) {
   }
 }
 
+// Whether --decode writes every entry chosen as the sound it holds, so that
+// the run needs no format.
+bool every_entry_decodes(File& archive, const ArchiveDirectory& directory,
+                         const std::optional<EntrySelection>& entries) {
+  const std::uint64_t archive_size = take(archive.size(), sites::archive_size);
+  bool all = true;
+  directory.for_each_record([&](int number, const DirectoryRecord& record) {
+    if (all && (!entries || entries->contains(number)))
+      all = decodes_as_sound(archive, decode_directory_record(record), archive_size);
+  });
+  return all;
+}
+
 // A count below zero is shown as zero: the summary never states a negative count.
 std::string summary_line(std::int16_t entry_count, std::string_view archive_name) {
   std::string line(" ");
@@ -84,6 +99,29 @@ int extract_entries(const RunRequest& request, Platform& platform, const FoundAr
       return exit_entry_missing;
     }
   }
+  // The format: given, from the option word, from the archive's own
+  // suggestion, or asked; none when every entry is decoded.
+  std::optional<OptionCode> option_code = request.format;
+  if (!option_code) option_code = check_option_word(request.words.option_word);
+  bool format_needed = !option_code;
+  std::string format_line;
+  if (!option_code && (request.suggested_format || request.decode)) {
+    if (!directory) directory.emplace(archive, directory_sites);
+    format_needed = !(request.decode && every_entry_decodes(archive, *directory, request.entries));
+    if (format_needed && request.suggested_format) {
+      const analysis::Suggestion suggestion =
+          suggest_for_archive(archive, *directory, request.entries ? &*request.entries : nullptr);
+      if (!suggestion.best) {
+        report_about(console, name_on_disk, "no format could be suggested; give one");
+        return exit_no_suggestion;
+      }
+      option_code = suggestion.best;
+      format_needed = false;
+      format_line = "Format " + option_text(*option_code) + ", suggested with " +
+                    analysis::confidence_name(suggestion.confidence) + " confidence";
+    }
+    if (format_needed && request.quiet) return report_usage_error(console, quiet_needs_format);
+  }
   if (request.output_dir) {
     ensure(platform.files.find_or_create_directory(*request.output_dir), sites::output_directory,
            platform.files.path_on_disk(*request.output_dir));
@@ -91,9 +129,7 @@ int extract_entries(const RunRequest& request, Platform& platform, const FoundAr
   platform.files.sync_outputs(request.sync);
   // The directory parts as on disk, once the output directory is there.
   const std::string stem = outputs_stem(platform.files, found, request.output_dir);
-  std::optional<OptionCode> option_code = request.format;
-  if (!option_code) option_code = check_option_word(request.words.option_word);
-  if (!option_code) option_code = ask_option(console);
+  if (format_needed) option_code = ask_option(console);
 
   if (!directory) directory.emplace(archive, directory_sites);
   // The run goes on as it always has; the warning only says what it meets.
@@ -103,8 +139,11 @@ int extract_entries(const RunRequest& request, Platform& platform, const FoundAr
   }
   say(console, "");
   say(console, "Extracting from " + shown_name);
+  if (!format_line.empty()) say(console, format_line);
   say(console, "");
-  const EntrySource source{archive, *option_code, request.decode, archive_size};
+  // Without a format every entry is decoded, and no header takes it.
+  const EntrySource source{archive, option_code.value_or(*OptionCode::from_char('1')), request.decode,
+                           archive_size};
   directory->for_each_record([&](int number, const DirectoryRecord& record) {
     if (request.entries && !request.entries->contains(number)) return;
     const ArchiveEntry entry = decode_directory_record(record);

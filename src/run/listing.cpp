@@ -65,6 +65,14 @@ Listing read_listing(File& archive, const ArchiveDirectory& directory, const Lis
   return listing;
 }
 
+analysis::Suggestion suggest_for_archive(File& archive, const ArchiveDirectory& directory,
+                                         const EntrySelection* entries) {
+  ListingContext context;
+  context.archive_size = take(archive.size(), sites::list_archive_size);
+  const Listing listing = read_listing(archive, directory, context, entries);
+  return listing.summary.suggestion.value_or(analysis::Suggestion{});
+}
+
 int list_archive(const RunRequest& request, Platform& platform) {
   ListingContext context;
   context.option_code = request.format ? request.format : check_option_word(request.words.option_word);
@@ -93,8 +101,16 @@ int list_archive(const RunRequest& request, Platform& platform) {
         return exit_entry_missing;
       }
     }
-    const Listing listing =
+    Listing listing =
         read_listing(archive, directory, context, request.entries ? &*request.entries : nullptr);
+    if (context.option_code) {
+      listing.format = ListingFormat{*context.option_code, false};
+    } else if (request.suggested_format && listing.summary.suggestion && listing.summary.suggestion->best) {
+      // Under the suggested format, as a run with --format auto writes them.
+      context.option_code = listing.summary.suggestion->best;
+      listing.format = ListingFormat{*context.option_code, true};
+      for (ListingRow& row : listing.rows) describe_under(row, *context.option_code);
+    }
     if (request.json) {
       lines = document_lines(listing_json(listing, name_on_disk));
     } else {

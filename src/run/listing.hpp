@@ -2,6 +2,7 @@
 // place of the run's dialogue. Writes no file and asks nothing.
 #pragma once
 
+#include "analysis/suggestion.hpp"
 #include "archive/directory.hpp"
 #include "platform/file.hpp"
 #include "platform/platform.hpp"
@@ -15,6 +16,11 @@ namespace velmext {
 // run visits them. Throws Failure.
 Listing read_listing(File& archive, const ArchiveDirectory& directory, const ListingContext& context,
                      const EntrySelection* entries = nullptr);
+
+// What the archive's suggestion names for its entries (those in `entries`,
+// if given), as the listing works it out. Throws Failure.
+analysis::Suggestion suggest_for_archive(File& archive, const ArchiveDirectory& directory,
+                                         const EntrySelection* entries);
 
 // The whole listing of the archive the request names, with LF line ends.
 // "velmext: NAME: not found" on the diagnostic channel and status 1 when

@@ -172,6 +172,14 @@ std::string suggestion_object(const ListingSummary& summary) {
   return text;
 }
 
+// The format the listing is under: given (an option word or --format N) or
+// suggested (--format auto).
+std::string format_object(const std::optional<ListingFormat>& format) {
+  if (!format) return "null";
+  return "{\"option\": " + option_or_null(format->code) +
+         ", \"from\": " + (format->suggested ? "\"suggested\"" : "\"given\"") + "}";
+}
+
 }  // namespace
 
 bool is_valid_utf8(std::string_view bytes) {
@@ -221,6 +229,7 @@ std::string listing_json(const Listing& listing, std::string_view archive_path) 
   }
   text += listing.rows.empty() ? "],\n" : "\n  ],\n";
   text += "  \"bytes_to_write\": " + std::to_string(summary.bytes_to_write) + ",\n";
+  text += "  \"format\": " + format_object(listing.format) + ",\n";
   text += "  \"suggestion\": " + suggestion_object(summary) + ",\n";
   text += "  \"warnings\": [";
   const std::vector<std::string> warnings = listing_warnings(summary);

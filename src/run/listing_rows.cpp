@@ -14,24 +14,11 @@ namespace velmext {
 
 namespace {
 
-constexpr std::size_t record_name_size = 16;
 constexpr std::string_view column_gap = "  ";
 
 std::uint32_t bytes_past(const ArchiveEntry& entry, std::uint64_t archive_size) {
   if (entry.end <= archive_size) return 0;
   return static_cast<std::uint32_t>(entry.end - std::max<std::uint64_t>(entry.start, archive_size));
-}
-
-// Printable ASCII up to the first NUL, if there is any.
-std::optional<std::string> record_name_of(const DirectoryRecord& record) {
-  std::string name;
-  for (std::size_t i = 0; i < record_name_size && record.bytes[i] != std::byte{0}; ++i) {
-    const auto c = std::to_integer<unsigned char>(record.bytes[i]);
-    if (c < 0x20 || c > 0x7E) return std::nullopt;
-    name.push_back(static_cast<char>(c));
-  }
-  if (name.empty()) return std::nullopt;
-  return name;
 }
 
 std::string number_cell(const ListingRow& row) { return std::to_string(row.number); }
@@ -41,13 +28,6 @@ std::string length_cell(const ListingRow& row) { return std::to_string(row.lengt
 std::string past_end_cell(const ListingRow& row) { return std::to_string(row.past_end); }
 std::string name_cell(const ListingRow& row) { return row.record_name.value_or("-"); }
 std::string fits_cell(const ListingRow& row) { return row.fits ? (*row.fits ? "yes" : "no") : "-"; }
-
-// "/4 (8 bit mono, 22050 Hz)"
-std::string option_text(OptionCode code) {
-  const SampleFormat& format = sample_format_for(code);
-  return std::string("/") + code.digit() + " (" + std::to_string(format.bits_per_sample) + " bit " +
-         (format.channels == 1 ? "mono" : "stereo") + ", " + std::to_string(format.sample_rate) + " Hz)";
-}
 
 void add_suggestion_lines(const ListingSummary& summary, std::vector<std::string>& lines) {
   const analysis::Suggestion& suggestion = *summary.suggestion;
@@ -121,7 +101,7 @@ ListingRow describe_entry(const EntryBytes& entry, const ListingContext& context
   row.start = range.start;
   row.length = range.end - range.start;
   row.past_end = bytes_past(range, context.archive_size);
-  row.record_name = record_name_of(entry.record);
+  row.record_name = record_name(entry.record);
 
   std::array<std::byte, voc_signature_size> first_bytes{};
   std::copy_n(entry.head.begin(), std::min(entry.head.size(), first_bytes.size()), first_bytes.begin());
@@ -137,13 +117,22 @@ ListingRow describe_entry(const EntryBytes& entry, const ListingContext& context
   } else {
     row.scores = analysis::score_entry(entry.samples);
     row.scores->length = row.length;
-    if (context.option_code) {
-      const std::uint64_t byte_rate = sample_format_for(*context.option_code).byte_rate;
-      row.milliseconds = (std::uint64_t{row.data_size} * 1000 + byte_rate / 2) / byte_rate;
-      row.fits = analysis::fits(*row.scores, *context.option_code);
-    }
+    if (context.option_code) describe_under(row, *context.option_code);
   }
   return row;
+}
+
+void describe_under(ListingRow& row, OptionCode code) {
+  if (!row.scores) return;
+  const std::uint64_t byte_rate = sample_format_for(code).byte_rate;
+  row.milliseconds = (std::uint64_t{row.data_size} * 1000 + byte_rate / 2) / byte_rate;
+  row.fits = analysis::fits(*row.scores, code);
+}
+
+std::string option_text(OptionCode code) {
+  const SampleFormat& format = sample_format_for(code);
+  return std::string("/") + code.digit() + " (" + std::to_string(format.bits_per_sample) + " bit " +
+         (format.channels == 1 ? "mono" : "stereo") + ", " + std::to_string(format.sample_rate) + " Hz)";
 }
 
 ListingSummary summarize(std::span<const ListingRow> rows, std::uint64_t archive_size, bool suggest,

@@ -79,6 +79,12 @@ struct ListingRow {
 
 ListingRow describe_entry(const EntryBytes& entry, const ListingContext& context);
 
+// A raw entry's row as under `code`: its duration and whether it fits.
+void describe_under(ListingRow& row, OptionCode code);
+
+// "/4 (8 bit mono, 22050 Hz)".
+std::string option_text(OptionCode code);
+
 struct ListingSummary {
   int entry_count = 0;               // the entries listed
   std::uint64_t bytes_to_write = 0;  // headers and samples of every output
@@ -95,9 +101,17 @@ struct ListingSummary {
 ListingSummary summarize(std::span<const ListingRow> rows, std::uint64_t archive_size, bool suggest = false,
                          std::optional<int> directory_entries = std::nullopt);
 
+// The format a listing's durations are under, and whether the archive's
+// suggestion named it (--format auto) or the command line did.
+struct ListingFormat {
+  OptionCode code;
+  bool suggested = false;
+};
+
 struct Listing {
   std::vector<ListingRow> rows;
   ListingSummary summary;
+  std::optional<ListingFormat> format;
 };
 
 struct ListingColumn {

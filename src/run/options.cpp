@@ -9,6 +9,8 @@ namespace velmext {
 namespace {
 
 constexpr std::string_view end_of_options = "--";
+// --format's value for each archive's suggested format.
+constexpr std::string_view suggested_format_word = "auto";
 
 constexpr std::array<OptionSpec, 10> options{{
     {OptionId::list, 'l', "list", "",
@@ -25,8 +27,9 @@ constexpr std::array<OptionSpec, 10> options{{
      "write the outputs into DIR, created when missing,\n"
      "named after ARCHIVE without its directory part"},
     {OptionId::format, 'f', "format", "N",
-     "the format of the run, 1 to 7 or /1 to /7; every\n"
-     "word is then an archive name, each done in turn"},
+     "the format of the run, 1 to 7 or /1 to /7, or auto\n"
+     "for each archive's suggested one; every word is\n"
+     "then an archive name, each done in turn"},
     {OptionId::entries, 'e', "entries", "LIST",
      "write (or list) only the entries in LIST: numbers\n"
      "from 1 and ranges low-high, as in 3 or 1,4-6"},
@@ -89,11 +92,17 @@ void take_value(const OptionSpec& option, std::string_view shown_name, std::opti
       return;
     case OptionId::format: {
       if (!value || value->empty()) return scan.fail(option_named + " needs a format, 1 to 7 or /1 to /7");
+      if (*value == suggested_format_word) {
+        request.format.reset();
+        request.suggested_format = true;
+        return;
+      }
       std::string_view digit = *value;
       if (digit.size() == 2 && digit.front() == '/') digit.remove_prefix(1);
       const auto code = digit.size() == 1 ? OptionCode::from_char(digit[0]) : std::nullopt;
-      if (!code) return scan.fail(option_named + " takes 1 to 7 or /1 to /7, not " + quoted(*value));
+      if (!code) return scan.fail(option_named + " takes 1 to 7, /1 to /7 or auto, not " + quoted(*value));
       request.format = code;
+      request.suggested_format = false;
       return;
     }
     case OptionId::entries: {
@@ -224,9 +233,12 @@ std::optional<UsageError> check_nothing_to_ask(const Invocation& invocation) {
   if (request.words.archive_name.empty() && invocation.archives.empty()) {
     return UsageError{"option '--quiet' needs an archive name"};
   }
-  if (request.format) return std::nullopt;
+  if (format_given(request)) return std::nullopt;
+  // Creative Voice File entries decoded need no format; the run tells
+  // once it has read them.
+  if (request.words.option_word.empty() && request.decode) return std::nullopt;
   if (request.words.option_word.empty()) {
-    return UsageError{"option '--quiet' needs a format: /1 to /7 or --format N"};
+    return UsageError{std::string(quiet_needs_format)};
   }
   if (!check_option_word(request.words.option_word)) {
     return UsageError{"option word " + quoted(request.words.option_word) + " is none of /1 to /7"};
@@ -237,7 +249,7 @@ std::optional<UsageError> check_nothing_to_ask(const Invocation& invocation) {
 std::optional<UsageError> check_listing(Invocation& invocation) {
   RunRequest& request = invocation.request;
   const std::string option_named = request.json ? "option '--json'" : "option '--list'";
-  if (request.format) {
+  if (format_given(request)) {
     if (invocation.archives.size() > 1) return UsageError{option_named + " takes one archive name"};
     if (!invocation.archives.empty()) request.words = invocation.archives.front();
     invocation.archives.clear();
@@ -245,7 +257,7 @@ std::optional<UsageError> check_listing(Invocation& invocation) {
   // A listing asks nothing, so it takes what it shows from the words alone.
   CommandWords& words = request.words;
   if (words.archive_name.empty()) return UsageError{option_named + " needs an archive name"};
-  if (!request.format && !words.option_word.empty() && !check_option_word(words.option_word)) {
+  if (!format_given(request) && !words.option_word.empty() && !check_option_word(words.option_word)) {
     return UsageError{"option word " + quoted(words.option_word) + " is none of /1 to /7"};
   }
   return std::nullopt;
@@ -282,7 +294,7 @@ std::variant<Invocation, UsageError> parse_command_line(std::span<const std::str
   }
   if (scan.first_error) return *scan.first_error;
   RunRequest& request = invocation.request;
-  if (request.format) {
+  if (format_given(request)) {
     invocation.archives = archive_names_from_arguments(scan.words);
   } else {
     request.words = words_from_arguments(scan.words);

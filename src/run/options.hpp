@@ -27,8 +27,12 @@ struct RunRequest {
   bool quiet = false;  // --quiet: nothing on standard output, nothing asked; every failure on standard error
   bool json = false;   // --json: the listing as one JSON document
   std::optional<OptionCode> format;       // --format: the run's format, over any option word
+  bool suggested_format = false;          // --format auto: each archive in the format its suggestion names
   std::optional<EntrySelection> entries;  // --entries: only these entries are written or listed
 };
+
+// Whether --format was given, a number or auto: every word is then an archive.
+inline bool format_given(const RunRequest& request) { return request.format || request.suggested_format; }
 
 struct Invocation {
   Action action = Action::extract;
@@ -38,6 +42,11 @@ struct Invocation {
   // otherwise, and when no word was given.
   std::vector<CommandWords> archives;
 };
+
+// What a quiet run without a format is refused with (also once the run has
+// found that the archive's entries do not all decode).
+inline constexpr std::string_view quiet_needs_format =
+    "option '--quiet' needs a format: /1 to /7 or --format N";
 
 // A command line the tool does not take; the text to print behind "velmext: ".
 struct UsageError {

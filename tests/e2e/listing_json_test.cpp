@@ -32,7 +32,7 @@ for path in sys.argv[2:]:
     print(path, ascii(value))
 )";
 
-const std::string document_keys = "document archive entries bytes_to_write suggestion warnings";
+const std::string document_keys = "document archive entries bytes_to_write format suggestion warnings";
 const std::string archive_keys = "archive path path_bytes size count";
 const std::string entry_keys =
     "entry number output output_bytes record_name start length past_end kind voc_format decode seconds fits "
@@ -83,7 +83,7 @@ TEST_F(JsonListing, HoldsEveryKeyForEveryKindOfEntry) {
       {"--json", "talk"}, {"archive.path", "archive.count", "entries.0.record_name", "entries.1.record_name",
                            "entries.0.kind", "entries.1.kind", "entries.2.kind", "entries.1.voc_format",
                            "entries.1.decode.writes", "entries.2.decode.writes", "entries.0.voc_format",
-                           "entries.0.decode", "entries.0.fits", "entries.1.seconds", "warnings"});
+                           "entries.0.decode", "entries.0.fits", "entries.1.seconds", "warnings", "format"});
   if (lines.empty()) GTEST_SKIP() << "python3 is not installed";
   const std::vector<std::string> expected{
       document_keys,
@@ -107,6 +107,7 @@ TEST_F(JsonListing, HoldsEveryKeyForEveryKindOfEntry) {
       "entries.0.fits None",
       "entries.1.seconds 0.1",
       "warnings []",
+      "format None",
   };
   EXPECT_EQ(lines, expected);
 }
@@ -114,7 +115,7 @@ TEST_F(JsonListing, HoldsEveryKeyForEveryKindOfEntry) {
 TEST_F(JsonListing, GivesDurationsAndFitsUnderAnOptionWord) {
   dir.write("talk", ArchiveBuilder(2).add_entry(1, std::string(11025, '\x80')).bytes());
   const auto lines = read_back({"--json", "talk", "/1"}, {"entries.0.seconds", "suggestion.option",
-                                                          "suggestion.differs", "bytes_to_write"});
+                                                          "suggestion.differs", "bytes_to_write", "format"});
   if (lines.empty()) GTEST_SKIP() << "python3 is not installed";
   EXPECT_EQ(lines.at(2), entry_keys);
   EXPECT_EQ(lines.at(3), suggestion_keys);
@@ -123,6 +124,7 @@ TEST_F(JsonListing, GivesDurationsAndFitsUnderAnOptionWord) {
   EXPECT_EQ(lines.at(5), "suggestion.option None");
   EXPECT_EQ(lines.at(6), "suggestion.differs []");
   EXPECT_EQ(lines.at(7), "bytes_to_write " + std::to_string(44 + 11025));
+  EXPECT_EQ(lines.at(8), "format {'option': '/1', 'from': 'given'}");
 }
 
 TEST_F(JsonListing, CarriesTheWarnings) {

@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
             "QuietWithoutAFormat", {"talk", "-q"}, "option '--quiet' needs a format: /1 to /7 or --format N"},
         RefusedCase{
             "QuietWithAnUnusableOptionWord", {"-q", "talk", "/8"}, "option word '/8' is none of /1 to /7"},
-        RefusedCase{"BadFormat", {"-f", "9", "talk"}, "option '-f' takes 1 to 7 or /1 to /7, not '9'"},
+        RefusedCase{"BadFormat", {"-f", "9", "talk"}, "option '-f' takes 1 to 7, /1 to /7 or auto, not '9'"},
         RefusedCase{"MalformedEntries",
                     {"talk", "/1", "--entries=3-1"},
                     "option '--entries' takes numbers from 1 and ranges low-high, as in 1,4-6, not '3-1'"},

@@ -58,6 +58,7 @@ TEST(JsonDocument, HoldsEveryKeyForAnEmptyArchive) {
       "  \"archive\": {\"path\": \"EMPTY\", \"path_bytes\": null, \"size\": 32, \"count\": 0},\n"
       "  \"entries\": [],\n"
       "  \"bytes_to_write\": 0,\n"
+      "  \"format\": null,\n"
       "  \"suggestion\": {\"option\": null, \"runner_up\": null, \"confidence\": null, \"differs\": []},\n"
       "  \"warnings\": []\n"
       "}\n");

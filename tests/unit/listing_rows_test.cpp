@@ -263,7 +263,7 @@ TEST(ListingLines, WithoutAnOptionHaveNoSecondsColumn) {
 }
 
 TEST(ListingLines, OfNoEntriesAreTheHeadingAndTheTotal) {
-  const Listing listing{{}, summarize({}, 32)};
+  const Listing listing{{}, summarize({}, 32), std::nullopt};
   EXPECT_EQ(listing_lines(listing, listing_columns(ListingContext{}, listing.rows)),
             (std::vector<std::string>{"entry  output  start  length  past_end  kind  name",
                                       "total: 0 entries, 0 bytes to write"}));

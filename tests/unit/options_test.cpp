@@ -36,6 +36,7 @@ std::string describe(const std::variant<Invocation, UsageError>& parsed) {
   if (request.quiet) text += " quiet";
   if (request.json) text += " json";
   if (request.format) text += std::string(" format ") + request.format->digit();
+  if (request.suggested_format) text += " format auto";
   if (request.entries) {
     text += " entries";
     for (const EntrySelection::Range range : request.entries->ranges()) {
@@ -190,11 +191,29 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"FormatWithoutWords", {"-f1"}, "extract [] [] format 1"},
         ParseCase{"FormatSkipsEmptyWords", {"-f1", "", " a "}, "extract [] [] format 1 archive [A]"},
         ParseCase{"LastFormatCounts", {"-f1", "-f", "2", "a"}, "extract [] [] format 2 archive [A]"},
-        ParseCase{"FormatOutOfRange", {"-f", "8"}, "error: option '-f' takes 1 to 7 or /1 to /7, not '8'"},
-        ParseCase{"FormatZero", {"--format=0"}, "error: option '--format' takes 1 to 7 or /1 to /7, not '0'"},
+        ParseCase{"SuggestedFormat",
+                  {"-f", "auto", "a", "/3"},
+                  "extract [] [] format auto archive [A] archive [/3]"},
+        ParseCase{"SuggestedFormatThenANumber",
+                  {"--format=auto", "-f4", "a"},
+                  "extract [] [] format 4 archive [A]"},
         ParseCase{
-            "FormatTwoSlashes", {"-f", "//1"}, "error: option '-f' takes 1 to 7 or /1 to /7, not '//1'"},
-        ParseCase{"FormatTooLong", {"-f", "12"}, "error: option '-f' takes 1 to 7 or /1 to /7, not '12'"},
+            "NumberThenSuggestedFormat", {"-f4", "-fauto", "a"}, "extract [] [] format auto archive [A]"},
+        ParseCase{"SuggestedFormatIsSmallLetters",
+                  {"-f", "AUTO"},
+                  "error: option '-f' takes 1 to 7, /1 to /7 or auto, not 'AUTO'"},
+        ParseCase{
+            "QuietWithTheSuggestedFormat", {"-qfauto", "a"}, "extract [] [] quiet format auto archive [A]"},
+        ParseCase{"QuietDecodeWithoutAFormatAsksTheRun", {"-qd", "a"}, "extract [A] [] decode quiet"},
+        ParseCase{
+            "FormatOutOfRange", {"-f", "8"}, "error: option '-f' takes 1 to 7, /1 to /7 or auto, not '8'"},
+        ParseCase{
+            "FormatZero", {"--format=0"}, "error: option '--format' takes 1 to 7, /1 to /7 or auto, not '0'"},
+        ParseCase{"FormatTwoSlashes",
+                  {"-f", "//1"},
+                  "error: option '-f' takes 1 to 7, /1 to /7 or auto, not '//1'"},
+        ParseCase{
+            "FormatTooLong", {"-f", "12"}, "error: option '-f' takes 1 to 7, /1 to /7 or auto, not '12'"},
         ParseCase{"FormatMissing", {"-f"}, "error: option '-f' needs a format, 1 to 7 or /1 to /7"},
         ParseCase{
             "FormatEmpty", {"--format="}, "error: option '--format' needs a format, 1 to 7 or /1 to /7"},

@@ -1,0 +1,292 @@
+// A game's whole speech folder in one run, as a modder scripts it: each
+// archive in its own suggested format, listings of many archives, outputs
+// that would replace others or an archive refused, a tree kept under an
+// output directory, outputs kept, and names chosen.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "archive_builder.hpp"
+#include "case_name.hpp"
+#include "process.hpp"
+#include "synthetic_voice.hpp"
+#include "temp_dir.hpp"
+#include "tool_under_test.hpp"
+#include "voc_writer.hpp"
+
+namespace velmext::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Three seconds of voice `seed`, as 16-bit mono at 11025 Hz or 8-bit mono
+// at 22050 Hz.
+std::string voice_16bit(unsigned seed) {
+  Voice voice;
+  voice.seed = seed;
+  voice.pitch_hz = 100 + 40 * seed;
+  return encode_16bit(synthetic_voice(voice, 11025));
+}
+
+std::string voice_8bit(unsigned seed) {
+  Voice voice;
+  voice.seed = seed;
+  voice.pitch_hz = 100 + 40 * seed;
+  return encode_8bit(synthetic_voice(voice, 22050));
+}
+
+const std::string voc_samples(1600, '\x90');
+// 8-bit mono at 8000 Hz, which --decode writes as that sound.
+const std::string voc_entry = VocWriter().sound(256 - 125, 0, voc_samples).terminator().bytes();
+
+// The game: two archives of one name in different folders, each of voices
+// in another format, one of Creative Voice Files only, and one whose
+// entries are silent, which no format can be suggested for.
+struct GameTree {
+  GameTree() {
+    fs::create_directories(dir / "game" / "Speech");
+    fs::create_directories(dir / "game" / "Intro");
+    fs::create_directories(dir / "game" / "Voc");
+    fs::create_directories(dir / "game" / "Quiet");
+    dir.write("game/Speech/TALK.VLM", ArchiveBuilder(4)
+                                          .add_entry(1, voice_16bit(1))
+                                          .add_entry(2, voice_16bit(2))
+                                          .add_entry(3, voice_16bit(3))
+                                          .set_name(1, "WELCOME")
+                                          .set_name(2, "GOODBYE")
+                                          .bytes());
+    dir.write("game/Intro/TALK.VLM",
+              ArchiveBuilder(3).add_entry(1, voice_8bit(4)).add_entry(2, voice_8bit(5)).bytes());
+    dir.write("game/Voc/CALLS.VLM",
+              ArchiveBuilder(3).add_entry(1, voc_entry).add_entry(2, voc_entry).bytes());
+    dir.write("game/Quiet/HUSH.VLM", ArchiveBuilder(2).add_entry(1, std::string(5000, '\x80')).bytes());
+  }
+
+  std::string read(std::string_view name) const { return dir.read(name); }
+
+  TempDir dir;
+};
+
+// Every file below `root`, as paths below it with "/", and its bytes.
+std::map<std::string, std::string> files_below(const fs::path& root) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file())
+      files[fs::relative(entry.path(), root).generic_string()] = read_file(entry.path());
+  }
+  return files;
+}
+
+std::set<std::string> wav_files_below(const fs::path& root) {
+  std::set<std::string> names;
+  for (const auto& [name, bytes] : files_below(root)) {
+    if (name.ends_with(".wav")) names.insert(name);
+  }
+  return names;
+}
+
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(std::move(line));
+    at = end + 1;
+  }
+  return lines;
+}
+
+// Reads documents one behind the other (one pretty-printed, or JSON Lines)
+// with Python's json module: for each, the
+// values at `paths` (dotted, numbers index lists), one line each, as
+// Python's ascii() shows them. Empty when python3 is missing outside CI.
+std::vector<std::string> json_values(const fs::path& directory, const std::string& documents,
+                                     const std::vector<std::string>& paths) {
+  static constexpr const char* reader = R"(
+import json, sys
+text = open(sys.argv[1], encoding='utf-8').read()
+decoder = json.JSONDecoder()
+at = 0
+while text[at:].strip():
+    doc, at = decoder.raw_decode(text, at + len(text[at:]) - len(text[at:].lstrip()))
+    for path in sys.argv[2:]:
+        value = doc
+        for step in path.split('.'):
+            value = value[int(step)] if step.isdigit() else value[step]
+        print(path, ascii(value))
+)";
+  write_file(directory / "documents.jsonl", documents);
+  std::vector<std::string> command{"/bin/sh", "-c", "exec python3 -c \"$0\" \"$@\"", reader,
+                                   (directory / "documents.jsonl").string()};
+  command.insert(command.end(), paths.begin(), paths.end());
+  const Outcome python = run_program(command, directory);
+  fs::remove(directory / "documents.jsonl");
+  if (python.exit_status == 127) {
+    if (std::getenv("CI") != nullptr) ADD_FAILURE() << "python3 is needed in CI";
+    return {};
+  }
+  EXPECT_EQ(python.exit_status, 0) << python.err << documents;
+  return lines_of(python.out);
+}
+
+// The archive's suggested option digit and confidence, as --json gives them.
+struct Suggested {
+  int option = 0;
+  std::string confidence;
+};
+
+Suggested suggestion_of(const GameTree& game, const std::string& archive) {
+  const Outcome run = run_tool({"--json", archive}, game.dir.path());
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  const auto values = json_values(game.dir.path(), run.out, {"suggestion.option", "suggestion.confidence"});
+  if (values.size() != 2) return {};
+  // "suggestion.option '/6'", "suggestion.confidence 'high'"
+  Suggested suggested;
+  suggested.option = values[0].at(values[0].size() - 2) - '0';
+  const std::string& confidence = values[1];
+  suggested.confidence = confidence.substr(confidence.find('\'') + 1);
+  suggested.confidence.pop_back();
+  return suggested;
+}
+
+// "/6 (16 bit mono, 11025 Hz)", from the menu's own table.
+std::string option_text(int option) {
+  static const std::map<int, std::string> texts{
+      {1, "/1 (8 bit mono, 11025 Hz)"},   {2, "/2 (8 bit stereo, 5500 Hz)"},
+      {3, "/3 (16 bit mono, 5500 Hz)"},   {4, "/4 (8 bit mono, 22050 Hz)"},
+      {5, "/5 (8 bit stereo, 11025 Hz)"}, {6, "/6 (16 bit mono, 11025 Hz)"},
+      {7, "/7 (16 bit stereo, 5500 Hz)"},
+  };
+  return texts.at(option);
+}
+
+// The header every output of `count` entries beside `stem` carries.
+void expect_headers(const GameTree& game, const std::string& stem, int count, int option) {
+  for (int k = 1; k <= count; ++k) {
+    const std::string name = stem + "_" + std::to_string(k) + ".wav";
+    ASSERT_TRUE(game.dir.exists(name)) << name;
+    const std::string bytes = game.read(name);
+    EXPECT_EQ(bytes.substr(0, 44),
+              expected_header_for_option(option, static_cast<std::uint32_t>(bytes.size() - 44)))
+        << name;
+  }
+}
+
+std::string shown(const std::string& text) { return linux_path_of_shown(text); }
+
+// --- --format auto ---------------------------------------------------------------
+
+TEST(SuggestedFormat, WritesEachArchiveInItsOwnAndRefusesOneWithoutASuggestion) {
+  const GameTree game;
+  const Suggested speech = suggestion_of(game, "game/Speech/TALK.VLM");
+  const Suggested intro = suggestion_of(game, "game/Intro/TALK.VLM");
+  if (speech.option == 0) GTEST_SKIP() << "python3 is not installed";
+  const Outcome run = run_tool(
+      {"-f", "auto", "game/speech/talk.vlm", "game/Quiet/HUSH.VLM", "game/Intro/TALK.VLM"}, game.dir.path());
+  report_wine_silent_end(run.out, run.err, run.exit_status);
+  EXPECT_EQ(run.exit_status, 1) << run.out << run.err;
+  EXPECT_EQ(shown(run.err), "velmext: game/Quiet/HUSH.VLM: no format could be suggested; give one\n");
+  expect_headers(game, "game/Speech/TALK.VLM", 3, speech.option);
+  expect_headers(game, "game/Intro/TALK.VLM", 2, intro.option);
+  EXPECT_EQ(wav_files_below(game.dir / "game" / "Quiet"), std::set<std::string>{});
+  // The format each archive is written in, behind the line that names it.
+  const std::vector<std::string> lines = lines_of(shown(run.out));
+  const auto after = [&](const std::string& line) {
+    for (std::size_t k = 0; k + 1 < lines.size(); ++k) {
+      if (lines[k] == line) return lines[k + 1];
+    }
+    return std::string("(no line '" + line + "')");
+  };
+  EXPECT_EQ(after("Extracting from game/Speech/TALK.VLM"),
+            "Format " + option_text(speech.option) + ", suggested with " + speech.confidence + " confidence")
+      << run.out;
+  EXPECT_EQ(after("Extracting from game/Intro/TALK.VLM"),
+            "Format " + option_text(intro.option) + ", suggested with " + intro.confidence + " confidence")
+      << run.out;
+  EXPECT_EQ(run.out.find("HUSH"), std::string::npos) << run.out;
+}
+
+TEST(SuggestedFormat, IsWhatTheListingShowsDurationsUnder) {
+  const GameTree game;
+  const Suggested speech = suggestion_of(game, "game/Speech/TALK.VLM");
+  if (speech.option == 0) GTEST_SKIP() << "python3 is not installed";
+  const Outcome auto_run = run_tool({"--list", "-f", "auto", "game/Speech/TALK.VLM"}, game.dir.path());
+  const Outcome given_run =
+      run_tool({"--list", "-f", std::to_string(speech.option), "game/Speech/TALK.VLM"}, game.dir.path());
+  EXPECT_EQ(auto_run.exit_status, 0) << auto_run.err;
+  // The rows of the given format, then the suggestion the auto run used.
+  const std::vector<std::string> auto_lines = lines_of(auto_run.out);
+  const std::vector<std::string> given_lines = lines_of(given_run.out);
+  ASSERT_GE(auto_lines.size(), given_lines.size());
+  EXPECT_EQ(std::vector<std::string>(auto_lines.begin(),
+                                     auto_lines.begin() + static_cast<std::ptrdiff_t>(given_lines.size())),
+            given_lines);
+  EXPECT_EQ(auto_lines.at(given_lines.size()).rfind("suggested: " + option_text(speech.option), 0), 0U)
+      << auto_run.out;
+  EXPECT_EQ(names_in(game.dir / "game" / "Speech"), std::set<std::string>{"TALK.VLM"});
+
+  const Outcome json = run_tool({"--json", "-f", "auto", "game/Speech/TALK.VLM"}, game.dir.path());
+  const Outcome given_json =
+      run_tool({"--json", "game/Speech/TALK.VLM", "/" + std::to_string(speech.option)}, game.dir.path());
+  const Outcome no_format = run_tool({"--json", "game/Speech/TALK.VLM"}, game.dir.path());
+  const auto values = json_values(game.dir.path(), json.out + given_json.out + no_format.out,
+                                  {"format", "entries.0.seconds"});
+  ASSERT_EQ(values.size(), 6U);
+  EXPECT_EQ(values[0], "format {'option': '/" + std::to_string(speech.option) + "', 'from': 'suggested'}");
+  EXPECT_EQ(values[2], "format {'option': '/" + std::to_string(speech.option) + "', 'from': 'given'}");
+  EXPECT_EQ(values[1], values[3]);
+  EXPECT_EQ(values[4], "format None");
+  EXPECT_EQ(values[5], "entries.0.seconds None");
+}
+
+// An archive of Creative Voice Files only: --decode writes them all as
+// their sound, so no format is needed, given, asked or suggested.
+struct DecodeCase {
+  const char* name;
+  std::vector<std::string> args;
+  bool quiet;
+};
+
+class DecodedWithoutFormat : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodedWithoutFormat, NeedsNone) {
+  const GameTree game;
+  const Outcome run = run_tool(GetParam().args, game.dir.path());
+  report_wine_silent_end(run.out, run.err, run.exit_status);
+  EXPECT_EQ(run.exit_status, 0) << run.out << run.err;
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out.empty(), GetParam().quiet) << run.out;
+  EXPECT_EQ(run.out.find("Select options"), std::string::npos) << run.out;
+  for (int k = 1; k <= 2; ++k) {
+    EXPECT_EQ(game.read("game/Voc/CALLS.VLM_" + std::to_string(k) + ".wav"),
+              expected_wave(1, 8000, 8, voc_samples));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, DecodedWithoutFormat,
+    ::testing::Values(DecodeCase{"Quiet", {"-q", "--decode", "game/Voc/CALLS.VLM"}, true},
+                      DecodeCase{"Asked", {"--decode", "game/Voc/CALLS.VLM"}, false},
+                      DecodeCase{"SuggestedFormat", {"-q", "-d", "-f", "auto", "game/Voc/CALLS.VLM"}, true}),
+    CaseName{});
+
+TEST(DecodedWithoutFormat, IsAUsageErrorOnceARawEntryNeedsOne) {
+  const GameTree game;
+  const Outcome run = run_tool({"-q", "--decode", "game/Speech/TALK.VLM"}, game.dir.path());
+  report_wine_silent_end(run.out, run.err, run.exit_status);
+  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_EQ(run.err,
+            "velmext: option '--quiet' needs a format: /1 to /7 or --format N\n"
+            "Try 'velmext --help' for more information.\n");
+  EXPECT_EQ(names_in(game.dir / "game" / "Speech"), std::set<std::string>{"TALK.VLM"});
+}
+
+}  // namespace
+}  // namespace velmext::testing
