@@ -1,5 +1,7 @@
 // Writes the archives the benchmark measures. Usage:
 //   make_bench_archive large OUTPUT   254 entries of ~4 MiB overlapping in ~21 MiB
+//   make_bench_archive huge OUTPUT    254 entries of 16 MiB overlapping in ~33 MiB (4.26 GB of outputs)
+//   make_bench_archive game OUTPUT    254 spoken lines of 1 to 8 s at 22050 Hz, 8 bits (~26 MB)
 //   make_bench_archive small OUTPUT   254 entries of 4 KiB
 //   make_bench_archive voc OUTPUT     the large layout, each entry a Creative Voice File of
 //                                     8-bit PCM at 22222 Hz, one sound block to its end
@@ -22,18 +24,33 @@ constexpr std::uint32_t data_start = 32 * (entries + 1);
 
 using velmext::testing::ArchiveBuilder;
 
+std::uint32_t next_random(std::uint32_t& state) {
+  state = state * 1103515245U + 12345U;
+  return state >> 8;
+}
+
 // `length` bytes per entry, entry k starting `stride` bytes after entry k-1.
 ArchiveBuilder build(std::uint32_t length, std::uint32_t stride) {
   ArchiveBuilder archive(static_cast<int>(entries + 1));
   std::string samples(stride * (entries - 1) + length, '\0');
   std::uint32_t state = 12345;
-  for (char& sample : samples) {
-    state = state * 1103515245U + 12345U;
-    sample = static_cast<char>(state >> 24);
-  }
+  for (char& sample : samples) sample = static_cast<char>(next_random(state) >> 16);
   archive.append(samples);
   for (std::uint32_t k = 1; k <= entries; ++k) {
     archive.set_record(static_cast<int>(k), data_start + stride * (k - 1), length);
+  }
+  return archive;
+}
+
+// Entries one behind the other, as a game's lines lie: each 1 to 8 seconds
+// at 22050 Hz, 8 bits.
+ArchiveBuilder build_game() {
+  ArchiveBuilder archive(static_cast<int>(entries + 1));
+  std::uint32_t state = 4242;
+  for (std::uint32_t k = 1; k <= entries; ++k) {
+    std::string samples(22050 + next_random(state) % (7 * 22050), '\0');
+    for (char& sample : samples) sample = static_cast<char>(next_random(state) >> 16);
+    archive.add_entry(static_cast<int>(k), samples);
   }
   return archive;
 }
@@ -65,16 +82,20 @@ void make_voc_entries(ArchiveBuilder& archive, std::uint32_t length, std::uint32
 
 int main(int argc, char** argv) {
   const std::string_view kind = argc == 3 ? argv[1] : "";
-  if (kind != "large" && kind != "small" && kind != "voc" && kind != "adpcm") {
-    std::fprintf(stderr, "usage: make_bench_archive large|small|voc|adpcm OUTPUT\n");
+  if (kind != "large" && kind != "huge" && kind != "game" && kind != "small" && kind != "voc" &&
+      kind != "adpcm") {
+    std::fprintf(stderr, "usage: make_bench_archive large|huge|game|small|voc|adpcm OUTPUT\n");
     return 2;
   }
   // 254 x 4,227,858 bytes is 1 GiB of samples in all.
   constexpr std::uint32_t large_length = 4227858;
   constexpr std::uint32_t large_stride = 65536;
   constexpr std::uint32_t line_length = 65536;
+  constexpr std::uint32_t longest_entry = 0xFFFFFF;  // 24 bits
   ArchiveBuilder archive = kind == "small"   ? build(4096, 4096)
                            : kind == "adpcm" ? build(line_length, line_length)
+                           : kind == "huge"  ? build(longest_entry, large_stride * 2)
+                           : kind == "game"  ? build_game()
                                              : build(large_length, large_stride);
   if (kind == "voc") make_voc_entries(archive, large_length, large_stride, 0);
   if (kind == "adpcm") make_voc_entries(archive, line_length, line_length, 1);

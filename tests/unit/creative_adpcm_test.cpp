@@ -10,6 +10,7 @@
 
 #include "case_name.hpp"
 #include "decode/voc_decoder.hpp"
+#include "plain_adpcm.hpp"
 #include "voc_writer.hpp"
 
 namespace velmext {
@@ -174,6 +175,39 @@ TEST(AdpcmDecoder, GoesOnFromAnyCodeWithTheStateItLeft) {
       EXPECT_EQ(going_on.sample, state.sample);
       EXPECT_EQ(going_on.step_shift, state.step_shift);
     }
+  }
+}
+
+// Every state the decoder can be in (each sample, each step) and every
+// code byte, against the rules decoded code by code: the byte is decoded
+// first, where whole bytes go at once, then behind another, where the end
+// of the output is near.
+TEST(AdpcmDecoder, EveryStateAndByteGiveTheSamplesOfThePlainRules) {
+  for (const std::uint8_t number : {std::uint8_t{1}, std::uint8_t{2}, std::uint8_t{3}}) {
+    const auto codec = number == 1   ? AdpcmCodec::bits4
+                       : number == 2 ? AdpcmCodec::bits2_6
+                                     : AdpcmCodec::bits2;
+    const unsigned cap_shift = number == 1 ? 3 : number == 2 ? 4 : 5;
+    int wrong = 0;
+    for (unsigned shift = 0; shift <= cap_shift; ++shift) {
+      for (int sample = 0; sample < 256; ++sample) {
+        for (int byte = 0; byte < 256; ++byte) {
+          const std::string bytes = bytes_of({byte, byte ^ 0x5A, 0xC3 ^ byte, byte});
+          testing::PlainAdpcmState plain{sample, 1 << shift};
+          const std::string expected = testing::plain_adpcm_codes(number, bytes, plain);
+          std::string got(expected.size(), '\0');
+          AdpcmState state{static_cast<std::uint8_t>(sample), static_cast<std::uint8_t>(shift)};
+          decode_adpcm(codec, byte_view(bytes), 0, state, std::as_writable_bytes(std::span(got)));
+          if (got == expected && state.sample == plain.sample && (1 << state.step_shift) == plain.step)
+            continue;
+          if (++wrong <= 3) {
+            ADD_FAILURE() << "codec " << int{number} << ", sample " << sample << ", step " << (1 << shift)
+                          << ", byte " << byte;
+          }
+        }
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "codec " << int{number};
   }
 }
 
