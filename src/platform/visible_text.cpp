@@ -13,35 +13,21 @@ bool is_continuation(unsigned char byte) { return (byte & 0xC0U) == 0x80U; }
 
 bool is_c1(std::uint32_t code) { return code >= 0x80U && code <= 0x9FU; }
 
-// The length of the valid UTF-8 sequence of more than one byte that starts
-// `bytes`, with its code point in `code`; 0 when none starts there.
-// Overlong forms, surrogates and code points past U+10FFFF are not valid.
+// The code point of the valid UTF-8 sequence of more than one byte that
+// starts `bytes`, and its length; length 0 when none starts there.
 std::size_t utf8_sequence(std::string_view bytes, std::uint32_t& code) {
+  if (bytes.empty()) return 0;
   const auto lead = static_cast<unsigned char>(bytes[0]);
-  std::size_t length = 0;
-  std::uint32_t least = 0;
-  if (lead >= 0xC2U && lead <= 0xDFU) {
-    length = 2;
-    least = 0x80U;
-    code = lead & 0x1FU;
-  } else if (lead >= 0xE0U && lead <= 0xEFU) {
-    length = 3;
-    least = 0x800U;
-    code = lead & 0x0FU;
-  } else if (lead >= 0xF0U && lead <= 0xF4U) {
-    length = 4;
-    least = 0x10000U;
-    code = lead & 0x07U;
-  } else {
-    return 0;
-  }
-  if (bytes.size() < length) return 0;
+  const std::size_t length = utf8_length_from_lead(lead);
+  if (length == 0 || bytes.size() < length) return 0;
+  constexpr std::uint32_t least[] = {0, 0, 0x80U, 0x800U, 0x10000U};
+  code = lead & (0x7FU >> length);
   for (std::size_t i = 1; i < length; ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
     if (!is_continuation(byte)) return 0;
     code = (code << 6U) | (byte & 0x3FU);
   }
-  if (code < least || code > 0x10FFFFU || (code >= 0xD800U && code <= 0xDFFFU)) return 0;
+  if (code < least[length] || code > 0x10FFFFU || (code >= 0xD800U && code <= 0xDFFFU)) return 0;
   return length;
 }
 
@@ -51,6 +37,18 @@ void append_hex_byte(std::string& shown, std::uint32_t value) {
 }
 
 }  // namespace
+
+std::size_t utf8_length_from_lead(unsigned char lead) {
+  if (lead >= 0xC2U && lead <= 0xDFU) return 2;
+  if (lead >= 0xE0U && lead <= 0xEFU) return 3;
+  if (lead >= 0xF0U && lead <= 0xF4U) return 4;
+  return 0;
+}
+
+std::size_t utf8_character_length(std::string_view bytes) {
+  std::uint32_t code = 0;
+  return utf8_sequence(bytes, code);
+}
 
 std::string make_visible(std::string_view bytes) {
   std::string shown;

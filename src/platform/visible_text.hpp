@@ -2,6 +2,7 @@
 // on a terminal: pure functions over byte strings.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -18,5 +19,14 @@ namespace velmext {
 // Every other byte stays as it is: letters in UTF-8, and bytes of other
 // character sets that no terminal takes as a control.
 std::string make_visible(std::string_view bytes);
+
+// The length of the valid UTF-8 sequence of more than one byte that starts
+// `bytes`; 0 when none starts there. Overlong forms, surrogates and code
+// points past U+10FFFF are not valid.
+std::size_t utf8_character_length(std::string_view bytes);
+
+// How many bytes a UTF-8 sequence that starts with `lead` takes: 2 to 4 for
+// a byte that can begin one, 0 for any other.
+std::size_t utf8_length_from_lead(unsigned char lead);
 
 }  // namespace velmext

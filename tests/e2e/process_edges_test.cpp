@@ -172,6 +172,24 @@ TEST_F(StopAndResume, AtAPromptShowsTheLineAgainAndEditingGoesOn) {
   EXPECT_TRUE(tool.terminal_restored());
 }
 
+// The terminal's suspend key at a prompt stops the job as SIGTSTP does; on
+// `fg` (SIGCONT) the line is shown again and editing goes on.
+TEST_F(StopAndResume, SuspendKeyAtAPromptStopsTheJob) {
+  PtySession tool({"/1"}, dir.path(), as_job);
+  ASSERT_TRUE(tool.wait_for(archive_prompt));
+  ASSERT_TRUE(tool.wait_for_raw_mode(true));
+  tool.send("ta\x1a");
+  ASSERT_TRUE(tool.wait_stopped()) << tool.output();
+  EXPECT_TRUE(tool.terminal_restored());
+  tool.signal(SIGCONT);
+  ASSERT_TRUE(tool.wait_for_raw_mode(true)) << "the raw mode did not come back";
+  ASSERT_TRUE(tool.wait_for("\r\r\n" + archive_prompt + "ta"));
+  tool.send("lk\r");
+  EXPECT_EQ(tool.wait_exit(), 0) << tool.output();
+  EXPECT_TRUE(tool.terminal_restored());
+  EXPECT_EQ(dir.read("talk_1.wav").substr(44), "samples");
+}
+
 TEST_F(StopAndResume, AtTheKeyWaitShowsItsLineAgainAndTakesAKey) {
   PtySession tool({}, dir.path(), as_job);
   ASSERT_TRUE(tool.wait_for(archive_prompt));

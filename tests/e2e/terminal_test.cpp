@@ -123,6 +123,57 @@ TEST_F(Terminal, LongLinesAreRefusedWithABell) {
   EXPECT_TRUE(ends_with(tool.output(), "File " + std::string(255, 'q') + " not found!\r\r\n"));
 }
 
+// What the line shows is what every shown name shows: pasted 8-bit
+// controls reach the terminal as text, never as controls.
+TEST_F(Terminal, EchoShowsPastedControlsAsText) {
+  PtySession tool({"/1"}, dir.path());
+  ASSERT_TRUE(tool.wait_for(archive_prompt));
+  tool.send(
+      "\x9b"
+      "2J\x9b"
+      "31mX\r");
+  EXPECT_EQ(tool.wait_exit(), 1);
+  const std::string shown = "<9B>2J<9B>31mX";
+  EXPECT_TRUE(ends_with(as_written(tool.output()),
+                        archive_prompt + shown + "\r\n" + lines({"File " + shown + " not found!"})))
+      << tool.output();
+  EXPECT_EQ(tool.output().find('\x9b'), std::string::npos) << tool.output();
+  EXPECT_TRUE(tool.terminal_restored());
+}
+
+// Backspace takes the whole "é", not its last byte: the name is "caf".
+TEST_F(Terminal, BackspaceErasesAWholeCharacter) {
+  dir.write("caf", ArchiveBuilder(2).add_entry(1, "samples").bytes());
+  PtySession tool({"/1"}, dir.path());
+  ASSERT_TRUE(tool.wait_for(archive_prompt));
+  tool.send("caf\xc3\xa9\x7f\r");
+  EXPECT_EQ(tool.wait_exit(), 0) << tool.output();
+  EXPECT_TRUE(as_written(tool.output()).find(archive_prompt + "caf\xc3\xa9\b \b\r\n") != std::string::npos)
+      << tool.output();
+  EXPECT_EQ(dir.read("caf_1.wav").substr(44), "samples");
+}
+
+// Ctrl+D on an empty line is the end of the input, as on a pipe; on a line
+// that holds something it does nothing.
+TEST_F(Terminal, EndOfFileKeyOnAnEmptyLineEndsTheInput) {
+  PtySession tool({"/1"}, dir.path());
+  ASSERT_TRUE(tool.wait_for(archive_prompt));
+  tool.send("t\x04");
+  ASSERT_TRUE(tool.wait_for(archive_prompt + "t"));
+  tool.send("\x7f\x04");
+  ASSERT_TRUE(tool.wait_for("Hit any key to return to system"));
+  press_key_once_it_waits(tool);
+  EXPECT_EQ(tool.wait_exit(), 255);
+  const Outcome piped = run_tool({"/1"}, dir.path(), "");
+  EXPECT_EQ(piped.exit_status, 255);
+  const std::string report = failure_report("Input past end of file", "1000:0030");
+  EXPECT_TRUE(ends_with(piped.out, report)) << piped.out;
+  EXPECT_TRUE(ends_with(as_written(tool.output()),
+                        archive_prompt + "t\b \b" + report + "\r\nHit any key to return to system\r\n"))
+      << tool.output();
+  EXPECT_TRUE(tool.terminal_restored());
+}
+
 struct SignalCase {
   const char* name;
   int number;

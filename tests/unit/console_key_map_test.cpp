@@ -51,6 +51,12 @@ std::string shown(const std::vector<Key>& keys) {
       case KeyKind::interrupt:
         text += "<break>";
         break;
+      case KeyKind::suspend:
+        text += "<suspend>";
+        break;
+      case KeyKind::end_of_input:
+        text += "<eof>";
+        break;
     }
   }
   return text;
@@ -91,6 +97,10 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"CtrlCIsABreak", {pressed(0x11, 0, left_ctrl), pressed(0x43, 0x03, left_ctrl)}, "<break>"},
         KeyCase{"CtrlHAndDelCharactersErase", {pressed(0x48, 0x08, left_ctrl), pressed(0, 0x7F)}, "<bs><bs>"},
         KeyCase{"CtrlJEnds", {pressed(0x4A, u'\n', left_ctrl)}, "<enter>"},
+        // No key stops a Windows program: Ctrl+Z is Windows' end of file.
+        KeyCase{"CtrlDAndCtrlZEndTheInput",
+                {pressed(0x44, 0x04, left_ctrl), pressed(0x5A, 0x1A, left_ctrl)},
+                "<eof><eof>"},
         KeyCase{"OtherControlCharactersDropped",
                 {pressed(0x09, u'\t'), pressed(0x41, 0x01, left_ctrl), pressed(0x1B, 0x1B)},
                 ""},

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "platform/line_editor.hpp"
 #include "platform/posix/errno_map.hpp"
@@ -33,6 +34,15 @@ bool same_file(int a, int b) {
   struct stat second {};
   return fstat(a, &first) == 0 && fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
          first.st_ino == second.st_ino;
+}
+
+// The terminal's own suspend and end-of-file characters, where its line
+// mode gave them their meaning.
+ControlBytes control_bytes_of(const termios& mode) {
+  ControlBytes controls{0, 0};
+  if ((mode.c_lflag & ISIG) != 0) controls.suspend = mode.c_cc[VSUSP];
+  if ((mode.c_lflag & ICANON) != 0) controls.end_of_input = mode.c_cc[VEOF];
+  return controls;
 }
 
 }  // namespace
@@ -77,15 +87,17 @@ Result<LineRead> PosixConsole::read_line(std::string_view prompt, std::size_t ma
     if (const Status s = write(prompt); s != ErrorKind::none) return s;
     return piped_lines_.read([this] { return next_byte(); }, *this);
   }
+  if (input_ended_) return ErrorKind::input_past_end_of_file;
   // Raw before the prompt shows, so that no key typed at it is echoed by
   // the terminal itself.
   const RawTerminalMode raw(input_fd_);
   if (const Status s = write(prompt); s != ErrorKind::none) return s;
-  return edit_line(prompt, max_length);
+  return edit_line(prompt, max_length, control_bytes_of(raw.saved()));
 }
 
-Result<LineRead> PosixConsole::edit_line(std::string_view prompt, std::size_t max_length) {
-  KeyDecoder decoder;
+Result<LineRead> PosixConsole::edit_line(std::string_view prompt, std::size_t max_length,
+                                         ControlBytes controls) {
+  KeyDecoder decoder(controls);
   LineEditor editor(max_length);
   for (;;) {
     const int byte = next_byte();
@@ -101,8 +113,20 @@ Result<LineRead> PosixConsole::edit_line(std::string_view prompt, std::size_t ma
     if (!step.echo.empty()) {
       if (const Status s = write(step.echo); s != ErrorKind::none) return s;
     }
-    if (step.outcome != EditStep::Outcome::editing) {
-      return LineRead{editor.text(), step.outcome == EditStep::Outcome::interrupted};
+    switch (step.outcome) {
+      case EditStep::Outcome::editing:
+        break;
+      case EditStep::Outcome::suspended:
+        // As the terminal does with the key in its line mode: the whole
+        // job stops, and the line is shown again once it resumes.
+        kill(0, SIGTSTP);
+        break;
+      case EditStep::Outcome::ended:
+        input_ended_ = true;
+        return ErrorKind::input_past_end_of_file;
+      case EditStep::Outcome::finished:
+      case EditStep::Outcome::interrupted:
+        return LineRead{editor.text(), step.outcome == EditStep::Outcome::interrupted};
     }
   }
 }

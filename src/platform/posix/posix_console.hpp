@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/console.hpp"
+#include "platform/line_editor.hpp"
 #include "platform/piped_lines.hpp"
 
 namespace velmext {
@@ -27,7 +28,7 @@ class PosixConsole final : public Console {
   void write_diagnostic(std::string_view bytes) noexcept override;
 
  private:
-  Result<LineRead> edit_line(std::string_view prompt, std::size_t max_length);
+  Result<LineRead> edit_line(std::string_view prompt, std::size_t max_length, ControlBytes controls);
   // Next input byte, -1 at the end of input, -2 on a read error, -3 when
   // the tool was stopped and has resumed since the last byte.
   int next_byte();
@@ -47,6 +48,7 @@ class PosixConsole final : public Console {
   std::size_t position_ = 0;
   PipedLines piped_lines_;
   std::string unfinished_line_;
+  bool input_ended_ = false;  // the end of input was typed: later prompts meet it too
 };
 
 }  // namespace velmext

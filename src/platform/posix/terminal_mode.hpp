@@ -16,6 +16,8 @@ class RawTerminalMode {
   RawTerminalMode& operator=(const RawTerminalMode&) = delete;
 
   bool active() const { return active_; }
+  // The mode the terminal had before, which holds its control characters.
+  const termios& saved() const { return saved_; }
 
  private:
   int fd_;

@@ -52,9 +52,12 @@ bool is_low_surrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; 
 std::vector<Key> keys_of_character(char32_t code_point) {
   if (code_point < 0x80) {
     // The control characters mean what they mean to the terminal's decoder;
-    // an escape typed alone is no sequence here and is dropped.
+    // an escape typed alone is no sequence here and is dropped. No key
+    // stops a Windows program; Ctrl+Z, Windows' own end-of-file character,
+    // ends the input as Ctrl+D does.
     if (code_point == 0x1B) return {};
-    KeyDecoder decoder;
+    if (code_point == 0x1A) return {Key{KeyKind::end_of_input}};
+    KeyDecoder decoder(ControlBytes{0, 0x04});
     const auto key = decoder.feed(static_cast<unsigned char>(code_point));
     return key ? std::vector<Key>{*key} : std::vector<Key>{};
   }

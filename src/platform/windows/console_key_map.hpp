@@ -26,7 +26,8 @@ bool is_key_press(const ConsoleKeyEvent& event);
 // Editing keys by their virtual key code; typed characters as the bytes of
 // their UTF-8 form, as a terminal would send them, with the same control
 // characters as the terminal's key decoder (Ctrl+C interrupts, CR and LF
-// end the line, BS and DEL erase). Characters outside the Basic
+// end the line, BS and DEL erase, Ctrl+D ends the input, and so does
+// Ctrl+Z, which suspends nothing on Windows). Characters outside the Basic
 // Multilingual Plane arrive as two events, one per surrogate.
 class ConsoleKeyMapper {
  public:

@@ -157,6 +157,7 @@ Result<LineRead> WindowsConsole::read_line(std::string_view prompt, std::size_t 
     if (const Status s = write(prompt); s != ErrorKind::none) return s;
     return piped_lines_.read([this] { return next_byte(); }, *this, piped_answer_as_utf8);
   }
+  if (input_ended_) return ErrorKind::input_past_end_of_file;
   // Raw before the prompt shows, so that no key typed at it is echoed by
   // the console itself.
   const RawConsoleInput raw(input_);
@@ -185,8 +186,16 @@ Result<LineRead> WindowsConsole::edit_line(std::size_t max_length) {
     if (!step.echo.empty()) {
       if (const Status s = write(step.echo); s != ErrorKind::none) return s;
     }
-    if (step.outcome != EditStep::Outcome::editing) {
-      return LineRead{editor.text(), step.outcome == EditStep::Outcome::interrupted};
+    switch (step.outcome) {
+      case EditStep::Outcome::editing:
+      case EditStep::Outcome::suspended:  // no key stops a Windows program
+        break;
+      case EditStep::Outcome::ended:
+        input_ended_ = true;
+        return ErrorKind::input_past_end_of_file;
+      case EditStep::Outcome::finished:
+      case EditStep::Outcome::interrupted:
+        return LineRead{editor.text(), step.outcome == EditStep::Outcome::interrupted};
     }
   }
 }

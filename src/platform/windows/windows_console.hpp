@@ -55,6 +55,7 @@ class WindowsConsole final : public Console {
   PipedLines piped_lines_;
   ConsoleKeyMapper key_mapper_;
   std::deque<Key> pending_keys_;
+  bool input_ended_ = false;  // the end of input was typed: later prompts meet it too
 };
 
 }  // namespace velmext
