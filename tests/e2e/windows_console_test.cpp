@@ -26,6 +26,9 @@ using velmext::testing::PrintTo;
 constexpr const char* raw_ctrl_c_gap =
     "Wine 8 gap: a Ctrl+C typed on the terminal becomes a console control event even with processed "
     "input off, so it never reaches a prompt as a key (the run ends through the control handler)";
+constexpr const char* ctrl_z_gap =
+    "Wine 8 gap: the console host leaves the terminal's signal keys on, so a Ctrl+Z typed on the terminal "
+    "is its suspend key and never reaches the program";
 constexpr const char* tilde_home_end_gap =
     "Wine 8 gap: ESC[1~ and ESC[4~ (Home and End of many terminals) arrive as virtual key 0";
 
@@ -127,8 +130,43 @@ INSTANTIATE_TEST_SUITE_P(Keys, WindowsConsoleEditing,
                          ::testing::Values(EditCase{"HomeAndEnd", "al\x1b[Ht\x1b[Fk\r"},
                                            EditCase{"Ss3HomeAndEnd", "al\x1bOHt\x1bOFk\r"},
                                            EditCase{"BackspaceAndDelete", "taxx\x7f\x1b[D\x1b[3~lk\r"},
+                                           // The whole "é" goes, not a byte of it.
+                                           EditCase{"BackspaceErasesACharacter", "talk\xc3\xa9\x7f\r"},
                                            EditCase{"TildeHomeAndEnd", "al\x1b[1~t\x1b[4~k\r",
                                                     tilde_home_end_gap}),
+                         CaseName{});
+
+// A control character typed or pasted shows as every shown name shows it.
+TEST_F(WindowsConsole, EchoShowsControlsAsText) {
+  PtySession tool({"/1"}, dir.path());
+  ASSERT_TRUE(waits_for_prompt(tool, archive_prompt_shown));
+  tool.send(
+      "x\xc2\x9b"
+      "2J\r");
+  EXPECT_EQ(tool.wait_exit(), 1) << screen_of(tool.output()).text();
+  EXPECT_TRUE(shows_line(tool.output(), archive_prompt + "x<U+009B>2J")) << screen_of(tool.output()).text();
+  EXPECT_TRUE(shows_line(tool.output(), "File x<U+009B>2J not found!")) << screen_of(tool.output()).text();
+}
+
+// Ctrl+D, and Windows' own Ctrl+Z, on an empty line end the input as the
+// end of a pipe does.
+class EndOfFileKey : public WindowsConsole, public ::testing::WithParamInterface<EditCase> {};
+
+TEST_P(EndOfFileKey, OnAnEmptyLineEndsTheInput) {
+  if (GetParam().wine_gap != nullptr) GTEST_SKIP() << GetParam().wine_gap;
+  PtySession tool({"/1"}, dir.path());
+  ASSERT_TRUE(waits_for_prompt(tool, archive_prompt_shown));
+  tool.send(GetParam().keys);
+  ASSERT_TRUE(waits_for_line(tool, "Hit any key to return to system")) << screen_of(tool.output()).text();
+  EXPECT_TRUE(press_keys_until_it_ends(tool));
+  EXPECT_EQ(tool.wait_exit(), 255);
+  EXPECT_TRUE(shows_line(tool.output(), "Input past end of file in module VELMEXT at address 1000:0030"))
+      << screen_of(tool.output()).text();
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, EndOfFileKey,
+                         ::testing::Values(EditCase{"CtrlD", "t\x7f\x04"},
+                                           EditCase{"CtrlZ", "\x1a", ctrl_z_gap}),
                          CaseName{});
 
 TEST_F(WindowsConsole, ClearsTheScreenFirst) {
