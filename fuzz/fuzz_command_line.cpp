@@ -108,16 +108,21 @@ void check_invocation(const std::vector<std::string_view>& arguments, const velm
   const velmext::RunRequest& request = invocation.request;
   if (request.output_dir && request.output_dir->empty()) std::abort();
   if (request.entries) check_entries(*request.entries);
-  if (!invocation.archives.empty() && !velmext::format_given(request)) std::abort();
+  const bool listing = invocation.action == velmext::Action::list;
+  if (!invocation.archives.empty() && !velmext::format_given(request) && !listing) std::abort();
   for (const velmext::CommandWords& name : invocation.archives) {
-    if (name.archive_name.empty() || name.archive_name.size() > size || !name.option_word.empty())
+    // Several archives listed share the listing's option word.
+    if (name.archive_name.empty() || name.archive_name.size() > size ||
+        name.option_word != (listing ? request.words.option_word : std::string()))
       std::abort();
     if (name.archive_name.size() != name.archive_name_as_typed.size()) std::abort();
   }
   const bool usable_word = velmext::check_option_word(request.words.option_word).has_value();
   if (invocation.action == velmext::Action::list) {
     check_words(request.words, size, !velmext::format_given(request));
-    if (request.words.archive_name.empty() || !invocation.archives.empty()) std::abort();
+    // One archive in the words, or several (never one) in the list.
+    if (request.words.archive_name.empty() == invocation.archives.empty() || invocation.archives.size() == 1)
+      std::abort();
     if (!velmext::format_given(request) && !request.words.option_word.empty() && !usable_word) std::abort();
   } else if (request.quiet) {
     // A quiet run has nothing to ask.

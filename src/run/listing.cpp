@@ -73,7 +73,13 @@ analysis::Suggestion suggest_for_archive(File& archive, const ArchiveDirectory& 
   return listing.summary.suggestion.value_or(analysis::Suggestion{});
 }
 
-int list_archive(const RunRequest& request, Platform& platform) {
+namespace {
+
+// One listing of a run. Among several, --list heads each with a line that
+// names the archive, a blank line between them, and --json writes each
+// document on a line of its own. A failure to print sets `output_failed`.
+int list_one(const RunRequest& request, Platform& platform, bool among_several, bool& printed_before,
+             bool& output_failed) {
   ListingContext context;
   context.option_code = request.format ? request.format : check_option_word(request.words.option_word);
   context.decode = request.decode;
@@ -112,9 +118,12 @@ int list_archive(const RunRequest& request, Platform& platform) {
       for (ListingRow& row : listing.rows) describe_under(row, *context.option_code);
     }
     if (request.json) {
-      lines = document_lines(listing_json(listing, name_on_disk));
+      const std::string document = listing_json(listing, name_on_disk);
+      lines = among_several ? std::vector<std::string>{json_line(document)} : document_lines(document);
     } else {
       lines = listing_lines(listing, listing_columns(context, listing.rows));
+      if (among_several) lines.insert(lines.begin(), "==> " + name_on_disk + " <==");
+      if (among_several && printed_before) lines.insert(lines.begin(), "");
     }
     ensure(archive.close(), sites::close_archive);
   } catch (const Failure& failure) {
@@ -133,7 +142,26 @@ int list_archive(const RunRequest& request, Platform& platform) {
     for (std::string& line : lines) line = as_shown(platform.console, line);
   }
   const std::vector<std::string_view> views(lines.begin(), lines.end());
-  return print_lines(platform.console, views);
+  printed_before = true;
+  const int status = print_lines(platform.console, views);
+  output_failed = status != exit_success;
+  return status;
+}
+
+}  // namespace
+
+int list_archives(RunRequest request, std::span<const CommandWords> archives, Platform& platform) {
+  bool printed_before = false;
+  bool output_failed = false;
+  if (archives.empty()) return list_one(request, platform, false, printed_before, output_failed);
+  int status = exit_success;
+  for (const CommandWords& archive : archives) {
+    request.words = archive;
+    status = std::max(status, list_one(request, platform, true, printed_before, output_failed));
+    // Standard output is gone: nothing more can be shown.
+    if (output_failed) break;
+  }
+  return status;
 }
 
 }  // namespace velmext

@@ -182,6 +182,21 @@ std::string format_object(const std::optional<ListingFormat>& format) {
 
 }  // namespace
 
+std::string json_line(std::string_view document) {
+  // Strings escape their control characters, so every LF is layout.
+  std::string line;
+  line.reserve(document.size());
+  for (std::size_t k = 0; k < document.size(); ++k) {
+    if (document[k] != '\n') {
+      line.push_back(document[k]);
+      continue;
+    }
+    while (k + 1 < document.size() && document[k + 1] == ' ') ++k;
+    if (!line.empty() && line.back() == ',' && k + 1 < document.size()) line.push_back(' ');
+  }
+  return line;
+}
+
 bool is_valid_utf8(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t length = utf8_length(bytes);

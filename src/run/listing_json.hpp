@@ -28,4 +28,9 @@ bool is_valid_utf8(std::string_view bytes);
 // The whole document, LF-ended. `archive_path` as shown to the user.
 std::string listing_json(const Listing& listing, std::string_view archive_path);
 
+// A document of listing_json on one line, without its LF, for JSON Lines:
+// each line break and the indentation behind it left out, a blank kept
+// behind a comma.
+std::string json_line(std::string_view document);
+
 }  // namespace velmext

@@ -246,17 +246,56 @@ std::optional<UsageError> check_nothing_to_ask(const Invocation& invocation) {
   return std::nullopt;
 }
 
+// Whether a word is taken for an option word among archive names: one that
+// is usable (such as /3 or -3), or one that begins with "/" and holds no
+// second "/", which the word rules' exchange takes for one.
+bool looks_like_option_word(std::string_view word) {
+  if (check_option_word(word)) return true;
+  return word.starts_with('/') && word.find('/', 1) == std::string_view::npos;
+}
+
+// The words of a listing without --format. One archive, or two words of
+// which one looks like an option word, keep the word rules. Otherwise each
+// word is an archive name, but for one that looks like an option word,
+// which gives them all their format.
+std::optional<UsageError> take_listing_words(std::span<const std::string_view> arguments,
+                                             Invocation& invocation) {
+  RunRequest& request = invocation.request;
+  std::vector<CommandWords> names = archive_names_from_arguments(arguments);
+  const auto option_words = std::count_if(names.begin(), names.end(), [](const CommandWords& name) {
+    return looks_like_option_word(name.archive_name);
+  });
+  if (names.size() <= 1 || (names.size() == 2 && option_words > 0)) {
+    request.words = words_from_arguments(arguments);
+    return std::nullopt;
+  }
+  if (option_words > 1) return UsageError{"a listing of several archives takes one option word"};
+  std::string option_word;
+  for (auto name = names.begin(); name != names.end(); ++name) {
+    if (!looks_like_option_word(name->archive_name)) continue;
+    option_word = name->archive_name;
+    names.erase(name);
+    break;
+  }
+  for (CommandWords& name : names) name.option_word = option_word;
+  request.words.option_word = option_word;
+  invocation.archives = std::move(names);
+  return std::nullopt;
+}
+
 std::optional<UsageError> check_listing(Invocation& invocation) {
   RunRequest& request = invocation.request;
   const std::string option_named = request.json ? "option '--json'" : "option '--list'";
-  if (format_given(request)) {
-    if (invocation.archives.size() > 1) return UsageError{option_named + " takes one archive name"};
-    if (!invocation.archives.empty()) request.words = invocation.archives.front();
+  // One archive is listed from request.words, as without --format.
+  if (invocation.archives.size() == 1) {
+    request.words = invocation.archives.front();
     invocation.archives.clear();
   }
   // A listing asks nothing, so it takes what it shows from the words alone.
   CommandWords& words = request.words;
-  if (words.archive_name.empty()) return UsageError{option_named + " needs an archive name"};
+  if (words.archive_name.empty() && invocation.archives.empty()) {
+    return UsageError{option_named + " needs an archive name"};
+  }
   if (!format_given(request) && !words.option_word.empty() && !check_option_word(words.option_word)) {
     return UsageError{"option word " + quoted(words.option_word) + " is none of /1 to /7"};
   }
@@ -296,6 +335,8 @@ std::variant<Invocation, UsageError> parse_command_line(std::span<const std::str
   RunRequest& request = invocation.request;
   if (format_given(request)) {
     invocation.archives = archive_names_from_arguments(scan.words);
+  } else if (scan.list) {
+    if (auto error = take_listing_words(scan.words, invocation)) return *error;
   } else {
     request.words = words_from_arguments(scan.words);
   }

@@ -38,8 +38,9 @@ struct Invocation {
   Action action = Action::extract;
   RunRequest request;
   // With --format every word is an archive name: the archives a run goes
-  // through in turn (a listing takes one, set into request.words). Empty
-  // otherwise, and when no word was given.
+  // through in turn. A listing of several archives has them here too, each
+  // with the listing's option word; one archive to list is request.words
+  // alone. Empty otherwise, and when no word was given.
   std::vector<CommandWords> archives;
 };
 

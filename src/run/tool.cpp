@@ -22,7 +22,7 @@ int run_command_line(std::span<const std::string_view> arguments, Platform& plat
     case Action::version:
       return print_lines(platform.console, version_lines());
     case Action::list:
-      return list_archive(invocation.request, platform);
+      return list_archives(std::move(invocation.request), invocation.archives, platform);
     case Action::extract:
       break;
   }

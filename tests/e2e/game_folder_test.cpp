@@ -288,5 +288,97 @@ TEST(DecodedWithoutFormat, IsAUsageErrorOnceARawEntryNeedsOne) {
   EXPECT_EQ(names_in(game.dir / "game" / "Speech"), std::set<std::string>{"TALK.VLM"});
 }
 
+// --- Many archives in one listing ----------------------------------------------------
+
+TEST(ManyListed, ListsEachBehindAHeadAndLeavesOutTheMissingOne) {
+  const GameTree game;
+  const Outcome run = run_tool(
+      {"--list", "game/voc/calls.vlm", "game/Gone/TALK.VLM", "game/Intro/TALK.VLM", "/4"}, game.dir.path());
+  report_wine_silent_end(run.out, run.err, run.exit_status);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(shown(run.err), "velmext: game/Gone/TALK.VLM: not found\n");
+  // Each listing as the archive alone gives it, behind a line naming it.
+  const Outcome calls = run_tool({"--list", "game/Voc/CALLS.VLM", "/4"}, game.dir.path());
+  const Outcome intro = run_tool({"--list", "game/Intro/TALK.VLM", "/4"}, game.dir.path());
+  EXPECT_EQ(shown(run.out), "==> game/Voc/CALLS.VLM <==\n" + shown(calls.out) +
+                                "\n==> game/Intro/TALK.VLM <==\n" + shown(intro.out));
+  EXPECT_NE(intro.out.find("  seconds  fits  "), std::string::npos) << intro.out;
+}
+
+TEST(ManyListed, WritesOneJsonDocumentPerLine) {
+  const GameTree game;
+  const Outcome run = run_tool({"--json", "game/Speech/TALK.VLM", "game/Gone/TALK.VLM", "game/Voc/CALLS.VLM"},
+                               game.dir.path());
+  report_wine_silent_end(run.out, run.err, run.exit_status);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(shown(run.err), "velmext: game/Gone/TALK.VLM: not found\n");
+  const std::vector<std::string> lines = lines_of(run.out);
+  ASSERT_EQ(lines.size(), 2U) << run.out;
+  // Each line a document of its own, the same as the archive's alone.
+  const Outcome alone = run_tool({"--json", "game/Speech/TALK.VLM"}, game.dir.path());
+  const auto values =
+      json_values(game.dir.path(), lines[0] + "\n" + alone.out + lines[1] + "\n",
+                  {"archive.path", "archive.count", "entries.1.record_name", "suggestion.option"});
+  if (values.empty()) GTEST_SKIP() << "python3 is not installed";
+  ASSERT_EQ(values.size(), 12U);
+  EXPECT_EQ(shown(values[0]), "archive.path 'game/Speech/TALK.VLM'");
+  EXPECT_EQ(values[1], "archive.count 3");
+  EXPECT_EQ(values[2], "entries.1.record_name 'GOODBYE'");
+  EXPECT_EQ(std::vector<std::string>(values.begin(), values.begin() + 4),
+            std::vector<std::string>(values.begin() + 4, values.begin() + 8));
+  EXPECT_EQ(shown(values[8]), "archive.path 'game/Voc/CALLS.VLM'");
+  EXPECT_EQ(values[9], "archive.count 2");
+  EXPECT_EQ(values[11], "suggestion.option None");
+  // Read line by line, as jq -c and line-based tools do.
+  for (const std::string& line : lines)
+    EXPECT_EQ(json_values(game.dir.path(), line, {"archive.size"}).size(), 1U);
+}
+
+TEST(ManyListed, TakesEveryWordAsAnArchiveWithAFormat) {
+  const GameTree game;
+  const Outcome run =
+      run_tool({"--json", "-f", "auto", "game/Speech/TALK.VLM", "game/Quiet/HUSH.VLM"}, game.dir.path());
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  const auto values = json_values(game.dir.path(), run.out, {"format"});
+  if (values.empty()) GTEST_SKIP() << "python3 is not installed";
+  ASSERT_EQ(values.size(), 2U) << run.out;
+  EXPECT_EQ(values[0].rfind("format {'option': '/", 0), 0U) << values[0];
+  EXPECT_NE(values[0].find("'from': 'suggested'"), std::string::npos) << values[0];
+  // Without a suggestion the listing is under no format.
+  EXPECT_EQ(values[1], "format None");
+}
+
+struct ManyStatusCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+};
+
+class ManyListedStatus : public ::testing::TestWithParam<ManyStatusCase> {};
+
+// The highest status of the archives; a usage error before anything is listed.
+TEST_P(ManyListedStatus, IsTheHighest) {
+  const GameTree game;
+  game.dir.write("game/Voc/EMPTY.VLM", "");
+  const Outcome run = run_tool(GetParam().args, game.dir.path());
+  report_wine_silent_end(run.out, run.err, run.exit_status);
+  EXPECT_EQ(run.exit_status, GetParam().status) << run.out << run.err;
+  if (GetParam().status == 2) {
+    EXPECT_EQ(run.out, "");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, ManyListedStatus,
+    ::testing::Values(
+        ManyStatusCase{"AllFound", {"-l", "game/Voc/CALLS.VLM", "game/Quiet/HUSH.VLM"}, 0},
+        ManyStatusCase{"OneMissing", {"-l", "game/Voc/CALLS.VLM", "nothing", "game/Quiet/HUSH.VLM"}, 1},
+        ManyStatusCase{
+            "EntryMissingInOne", {"-l", "-e", "2", "game/Voc/CALLS.VLM", "game/Quiet/HUSH.VLM"}, 1},
+        ManyStatusCase{"TwoOptionWords", {"-l", "game/Voc/CALLS.VLM", "/1", "game/Quiet/HUSH.VLM", "/2"}, 2},
+        ManyStatusCase{
+            "UnusableOptionWord", {"--json", "game/Voc/CALLS.VLM", "game/Quiet/HUSH.VLM", "/9"}, 2}),
+    CaseName{});
+
 }  // namespace
 }  // namespace velmext::testing

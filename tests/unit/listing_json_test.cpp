@@ -65,4 +65,14 @@ TEST(JsonDocument, HoldsEveryKeyForAnEmptyArchive) {
 }
 
 }  // namespace
+TEST(JsonDocument, OnOneLineKeepsEveryCharacterOfItsStrings) {
+  Listing listing;
+  listing.summary = summarize(listing.rows, 32);
+  EXPECT_EQ(json_line(listing_json(listing, "A,\n  B")),
+            "{\"archive\": {\"path\": \"A,\\u000a  B\", \"path_bytes\": null, \"size\": 32, \"count\": 0}, "
+            "\"entries\": [], \"bytes_to_write\": 0, \"format\": null, "
+            "\"suggestion\": {\"option\": null, \"runner_up\": null, \"confidence\": null, \"differs\": []}, "
+            "\"warnings\": []}");
+}
+
 }  // namespace velmext
