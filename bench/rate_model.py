@@ -1,61 +1,57 @@
 #!/usr/bin/python3
-"""Fits the format analysis's rate models (src/analysis/rate_model.cpp) on a
-development corpus and reports how they fare on voices they never saw.
+"""Fits the format analysis's rate models (src/analysis/rate_model.cpp) and
+the "high" margin on a development corpus, and reports how they fare on
+packages they never heard. Fits only: every entry and archive is scored by
+the C++ analysis itself (bench/format_scores --judge), as --list scores it.
 
 Reads what `format_scores --inputs` printed for every archive of the corpus
-and the joined manifest (option, archive, entry, package, voice, seconds,
-version, name, kind). The models are boosted decision trees of two levels
-(each weighs at most two cues together), one ensemble per kind of pair of
-rates, over the inputs of the entry's own layout; beside each, smaller
-ensembles fitted on about half the voices each, whose disagreement makes the
-confidence's "sure" shares (rate_model.cpp's upper_rate_odds).
+(its first line names the inputs; they are looked up by name) and the joined
+manifest (option, archive, entry, package, voice, seconds, version, name,
+kind). The models are boosted decision trees of two levels (each weighs at
+most two cues together), one ensemble per kind of pair of rates, over the
+inputs of the entry's own layout; beside each, smaller ensembles fitted on
+about half the voices each, whose disagreement makes the confidence's "sure"
+shares (rate_model.cpp's upper_rate_odds).
 
-Held out by voice: the voices are dealt into FOLDS groups by a hash of their
-names (the readers of one language in ktuberling and Tux Paint as one
-voice); each group is scored by trees fitted on the others, so every entry is
-judged by a model that never heard its speaker (entries of archives of 8
-each by the trees that never heard theirs). The "high" margin for a group is
-set on the held-out judgements of the other groups. Held out by package
-(--by-package): the same with one package left out at a time.
+Held out by package: each package is scored by trees fitted without it, and
+with a "high" margin set on the held-out judgements of the other packages.
+Scored are its single entries, the corpus's archives of 8 entries of several
+voices, and pools of 2, 4, 8 and 32 entries of at least 1 s of the package
+in one format (its voices mixed), and of 8 of one voice.
 
-Prints the figures for the rules alone (the score the rules give, before any
-model) and for the models, then fits on every voice and writes OUT/all.model
-(for format_scores --model) and OUT/rate_trees.inc (the built-in tables).
+Prints the figures for the rules alone (the rules' score, before any trees)
+and for the trees, then fits on every package and writes OUT/all.model (for
+format_scores --model) and OUT/rate_trees.inc (the built-in tables).
 
-  rate_model.py [--by-package] INPUTS.tsv MANIFEST.tsv OUTDIR
+  rate_model.py [--without NAME,...] SCORER INPUTS.tsv MANIFEST.tsv OUTDIR
+
+--without leaves out the inputs whose names start with one of the NAMEs (to
+measure what a cue gives).
 """
 import math
 import multiprocessing
 import os
+import subprocess
 import sys
 import zlib
+from concurrent.futures import ThreadPoolExecutor
 
 import numpy as np
 
-N_INPUTS = 72
-# What rate_model_inputs (rate_model.cpp) puts in each place.
-INPUT_NAMES = (["octave %d" % j for j in range(7)] + ["voiced share", "pitch", "has pitch", "syllable rate"]
-               + ["spectral change at lag %d" % (5 << l) for l in range(5)]
-               + ["change measured", "rules' log-odds", "speech fit"]
-               + ["third octave %d" % j for j in range(18)]
-               + ["hiss third octave %d" % j for j in range(9)] + ["hiss brightness"]
-               + ["band %d change at lag %d" % (b, 5 << l) for l in range(5) for b in range(5)])
 LAYOUT_OF_OPTION = {1: 0, 4: 0, 2: 1, 5: 1, 3: 2, 6: 2, 7: 3}
-OPTION_LAYOUT = [0, 1, 2, 0, 1, 2, 3]
 PAIR_OF_LAYOUT = {0: 0, 1: 1, 2: 1}
 UPPER = {4, 5, 6}
 SYNTHETIC = {"espeak-ng", "flite", "festival"}
-FOLDS = 10
 # What "high" must reach in every package, for its entries of 1 s or more and
 # for its shorter ones apart: a package's short words can be easy where its
 # long lines are not, and the pool of both would hide that.
-HIGH_RIGHT = 0.975
+HIGH_RIGHT = 0.98
 # Judgements of "high" a group needs to count: each recording is in the
-# corpus as 28 entries (seven formats, as it is and resampled three ways),
-# which are right or wrong together, so 200 are about seven recordings.
-LEAST_SAID = 200
+# corpus as 14 single entries (seven formats, as it is and resampled), which
+# are right or wrong together, so 100 are about seven recordings.
+LEAST_SAID = 100
 MEDIUM_MARGIN = 1.5     # "medium" needs only a best fit of its own (a factor 2)
-EVIDENT_ENTRIES = 2     # entries beyond these make an archive no surer
+POOLS = (2, 4, 8, 32)   # entries of one package pooled into an archive
 # The trees' log-odds are multiplied by this: an entry's shares then show its
 # best rate plainly enough for the listing's "fits" and "differs" (which need
 # a factor 2 and 4 between shares), while the confidence margins, set on the
@@ -71,36 +67,59 @@ TREES, DEPTH, LEARNING_RATE, BINS, L2 = 300, 2, 0.15, 32, 1.0
 # and at least LEAST_LOG_ODDS of their size.
 HALVES, HALF_TREES, HALF_SHARE = 16, 50, 0.5
 SPREAD, LEAST_LOG_ODDS = 1.5, 0.05
+# Packages whose voices are languages, read perhaps by the same translator in
+# more than one of them (and in each script of a language, as sr and
+# sr@latin): a language's voices count as one for the halves.
+BY_LANGUAGE = {"ktuberling", "tuxpaint"}
+
+
+def input_list_hash(names):
+    """64-bit FNV-1a over each name and a newline, as rate_model.cpp's."""
+    h = 0xcbf29ce484222325
+    for name in names:
+        for c in (name + "\n").encode():
+            h = ((h ^ c) * 0x100000001b3) & 0xFFFFFFFFFFFFFFFF
+    return h
 
 
 def load(inputs_path, manifest_path):
+    """The input names and the rows: each entry's manifest fields and its
+    inputs under each of the three layouts with two rates."""
     manifest = {}
     with open(manifest_path) as f:
         for line in f:
             c = line.rstrip("\n").split("\t")
             manifest[(c[1], int(c[2]))] = c
-    rows = []
+    names, rows = None, []
     with open(inputs_path) as f:
         for line in f:
+            c = line.rstrip("\n").split("\t")
+            if c[0] == "#names":
+                if names is not None and names != c[2:]:
+                    sys.exit("rate_model.py: the inputs' names differ between runs")
+                names = c[2:]
+                if int(c[1], 16) != input_list_hash(names):
+                    sys.exit("rate_model.py: the inputs' hash does not match their names")
+                continue
             if line.startswith("#"):
                 continue
-            c = line.rstrip("\n").split("\t")
             m = manifest.get((c[0], int(c[1])))
             if m is None:
                 continue
+            n = len(names)
+            x = np.array([float(v) for v in c[8:]]).reshape(3, 3 + n)[:, 3:]
             rows.append(dict(archive=c[0], entry=int(c[1]), option=int(m[0]), package=m[3], voice=m[3] + "/" + m[4],
-                             seconds=float(m[5]), kind=m[8], length=int(c[2]), evidence=c[3] != "0",
-                             layout_w=np.array([float(v) for v in c[6:10]]),
-                             x=np.array([float(v) for v in c[10:10 + 3 * N_INPUTS]]).reshape(3, N_INPUTS)))
+                             seconds=float(m[5]), version=m[6], kind=m[8], evidence=c[3] != "0", x=x))
     # In a fixed order, whatever order the parallel runs printed in: sums in
     # another order differ in their last bits, and so would the trees.
     rows.sort(key=lambda r: (r["archive"], r["entry"]))
-    return rows
+    return names, rows
 
 
 # Boosted trees for the logistic loss, on inputs cut into BINS quantiles.
-def bin_edges(x):
-    return [np.unique(np.quantile(x[:, j], np.linspace(0, 1, BINS + 1)[1:-1])) for j in range(x.shape[1])]
+def bin_edges(x, allowed):
+    return [np.unique(np.quantile(x[:, j], np.linspace(0, 1, BINS + 1)[1:-1])) if allowed[j] else np.array([])
+            for j in range(x.shape[1])]
 
 
 def binned(x, edges):
@@ -119,6 +138,8 @@ def grow(xb, g, h, edges, least_hessian):
             return me
         best_gain, best = 1e-9, None
         for j in range(xb.shape[1]):
+            if len(edges[j]) == 0:
+                continue
             gb = np.bincount(xb[idx, j], g[idx], BINS + 1)
             hb = np.bincount(xb[idx, j], h[idx], BINS + 1)
             gl, hl = np.cumsum(gb)[:-1], np.cumsum(hb)[:-1]
@@ -140,6 +161,7 @@ def grow(xb, g, h, edges, least_hessian):
 
 
 def tree_values(nodes, x):
+    """A tree's leaf values, for the boosting's own residuals only."""
     out = np.zeros(len(x))
     stack = [(0, np.arange(len(x)))]
     while stack:
@@ -153,11 +175,13 @@ def tree_values(nodes, x):
     return out
 
 
-def fit(x, y, w, count=TREES):
+def fit(x, y, w, count, allowed):
     """(bias, trees) in log-odds, already sharpened."""
+    if len(y) == 0:
+        return 0.0, []
     rate = LEARNING_RATE * TREES / count
     w = w / w.mean()
-    edges = bin_edges(x)
+    edges = bin_edges(x, allowed)
     xb = binned(x, edges)
     p0 = np.clip(np.average(y, weights=w), 1e-3, 1 - 1e-3)
     bias = math.log(p0 / (1 - p0))
@@ -178,9 +202,10 @@ def fit(x, y, w, count=TREES):
     return SHARPNESS * bias, trees
 
 
-def log_odds(model, x):
-    bias, trees = model
-    return np.clip(bias + sum(tree_values(t, x) for t in trees), -30, 30)
+def speaker(row):
+    if row["package"] not in BY_LANGUAGE:
+        return row["voice"]
+    return "language " + row["voice"].split("/", 1)[1].split("@")[0]
 
 
 def training_set(rows, pair):
@@ -215,312 +240,46 @@ def fit_one(task):
     return fit(*task)
 
 
-def model_tasks(rows):
-    """What fit_models fits, as (x, y, w, trees) for fit_one."""
-    tasks = [(*training_set(rows, pair), TREES) for pair in (0, 1)]
-    return tasks + [(*training_set(half, pair), HALF_TREES) for half in voice_halves(rows) for pair in (0, 1)]
+def model_tasks(rows, allowed):
+    """What a model is fitted from, as (x, y, w, trees, allowed) for fit_one."""
+    tasks = [(*training_set(rows, pair), TREES, allowed) for pair in (0, 1)]
+    return tasks + [(*training_set(half, pair), HALF_TREES, allowed) for half in voice_halves(rows)
+                    for pair in (0, 1)]
 
 
-def models_of(fitted):
-    """Per pair of rates: (trees of every voice, [trees of each half])."""
-    return [(fitted[pair], fitted[2 + pair::2]) for pair in (0, 1)]
-
-
-def fit_all(task_lists):
-    """fit_one over every task of every list, VELMEXT_JOBS at a time; the
-    models of each list."""
+def fit_all(task_lists, jobs):
+    """fit_one over every task of every list, JOBS at a time; per list, per
+    pair of rates: (trees of every voice, [trees of each half])."""
     tasks = [t for ts in task_lists for t in ts]
-    jobs = int(os.environ.get("VELMEXT_JOBS", "4"))
     with multiprocessing.Pool(jobs) as pool:
         fitted = pool.map(fit_one, tasks, chunksize=1)
     out, at = [], 0
     for ts in task_lists:
-        out.append(models_of(fitted[at:at + len(ts)]))
+        f = fitted[at:at + len(ts)]
+        out.append([(f[pair], f[2 + pair::2]) for pair in (0, 1)])
         at += len(ts)
     return out
 
 
-def fit_models(rows):
-    return fit_all([model_tasks(rows)])[0]
-
-
-def rate_log_odds(model, x):
-    """The whole trees' log-odds and the sure ones, as upper_rate_odds
-    (rate_model.cpp) makes them with the halves."""
-    whole, halves = model
-    z = log_odds(whole, x)
-    if not halves:
-        return z, z
-    spread = np.std([log_odds(h, x) for h in halves], 0)
-    return z, np.sign(z) * np.maximum(LEAST_LOG_ODDS * np.abs(z), np.abs(z) - SPREAD * spread)
-
-
-def speech_likeness(speech_fit):
-    """As rate_model.cpp weighs the rate evidence by the rules' speech fit."""
-    return 1 / (1 + np.exp(-(np.clip(speech_fit, -60, 60) + 24) / 3))
-
-
-def shares(rows, models):
-    """Each entry's seven shares and its seven sure shares (n x 2 x 7) as
-    score_entry computes them; models None for the rules alone."""
-    x = np.array([r["x"] for r in rows])
-    z = np.zeros((2, len(rows), 3))
-    for layout in range(3):
-        xl = x[:, layout]
-        if models is None:
-            zl = (np.clip(xl[:, 17] * 10, -20, 20),) * 2
-        else:
-            zl = rate_log_odds(models[PAIR_OF_LAYOUT[layout]], xl)
-        for k in (0, 1):
-            z[k, :, layout] = zl[k] * speech_likeness(xl[:, 18] * 20)
-    return np.stack([shares_of(rows, z[0]), shares_of(rows, z[1])], 1)
-
-
-def shares_of(rows, rate_z):
-    """The seven shares from each layout's log-odds of its upper rate."""
-    layout_w = np.array([r["layout_w"] for r in rows])
-    two_rates = np.array([True, True, True, False])
-    # Which layouts have their rates weighed: those whose formats could fit.
-    z = np.zeros((len(rows), 4))
-    z[:, :3] = rate_z
-    weighed = two_rates[None, :] & (layout_w >= math.log(0.25))
-    # The others take the top layout's split (the same bytes a second).
-    idx = np.arange(len(rows))
-    top = layout_w.argmax(1)
-    for layout in range(3):
-        borrow = ~weighed[:, layout] & two_rates[top] & weighed[idx, np.minimum(top, 2)]
-        z[:, layout] = np.where(borrow, z[idx, np.minimum(top, 2)], z[:, layout])
-        weighed[:, layout] |= borrow
-    lw = np.zeros((len(rows), 7))
-    for o in range(7):
-        layout = OPTION_LAYOUT[o]
-        lw[:, o] = layout_w[:, layout]
-        if layout < 3:
-            rate = np.minimum(0.0, z[:, layout]) if o >= 3 else np.minimum(0.0, -z[:, layout])
-            lw[:, o] += np.where(weighed[:, layout], rate, 0.0)
-    s = np.exp(lw - lw.max(1, keepdims=True))
-    s /= s.sum(1, keepdims=True)
-    evidence = np.array([r["evidence"] for r in rows])
-    s[~evidence] = 1 / 7
-    return s
-
-
-def own_best(s):
-    """best_fit: the best option when it has twice the second's share, else 0."""
-    order = np.argsort(-s, axis=1, kind="stable")
-    idx = np.arange(len(s))
-    return np.where(s[idx, order[:, 0]] >= 2 * s[idx, order[:, 1]], order[:, 0] + 1, 0)
-
-
-def suggestion(s, lengths, evidence, high, medium=MEDIUM_MARGIN):
-    """suggest_format for one archive of entries' shares and sure shares
-    (k x 2 x 7): (best option, margin, word)."""
-    if not evidence.any():
-        return 0, 0.0, "low"
-    share = s[evidence, 0].mean(0)
-    order = np.argsort(-share, kind="stable")
-    best = order[0] + 1
-    # The confidence is judged on the sure shares, against the best format's
-    # closest rival among them.
-    sure = s[:, 1]
-    mine = own_best(sure) * evidence
-    decided = (mine > 0).sum()
-    agreement = (mine == best).sum() / decided if decided > 0 else 0
-    rival_share = sure[evidence].mean(0)
-    rival_share[order[0]] = -1
-    rival = int(np.argmax(rival_share))
-    tiny = 1e-300
-    lead = (np.log(np.maximum(sure[evidence][:, order[0]], tiny))
-            - np.log(np.maximum(sure[evidence][:, rival], tiny)))
-    # Surer the more entries weigh in, as a mean over n draws is sqrt(n) times
-    # surer, up to EVIDENT_ENTRIES (one voice's entries are not independent
-    # draws: held out by package, more made "high" wrong more often).
-    margin = math.exp(min(lead.mean() * math.sqrt(min(len(lead), EVIDENT_ENTRIES)), 700))
-    if lengths[evidence].sum() < 4096:
-        word = "low"
-    elif margin >= high and agreement >= 0.9:
-        word = "high"
-    elif margin >= medium and agreement >= 0.6:
-        word = "medium"
-    else:
-        word = "low"
-    return best, margin, word
-
-
-def high_margin(judged):
-    """The least margin from which on "high" is right HIGH_RIGHT of the time
-    in every group where it is said at least LEAST_SAID times, at that
-    margin and at every larger one: a share that passes at one margin and
-    fails above it passed by the luck of the voices judged. judged holds
-    (group, right, margin) of single entries."""
-    group = np.array([g for g, _, _ in judged])
-    right = np.array([ok for _, ok, _ in judged], dtype=float)
-    margin = np.array([m for _, _, m in judged])
-    candidates = np.exp(np.linspace(math.log(2), math.log(1e12), 600))
-    passes = np.ones(len(candidates), bool)
-    for g in np.unique(group):
-        # Of the group's judgements by falling margin, how many are at least
-        # each candidate and how many of those are right.
-        order = np.argsort(-margin[group == g], kind="stable")
-        m, r = margin[group == g][order], np.cumsum(right[group == g][order])
-        said = np.searchsorted(-m, -candidates, side="right")
-        share = np.where(said > 0, r[np.maximum(said - 1, 0)] / np.maximum(said, 1), 1.0)
-        passes &= (said < LEAST_SAID) | (share >= HIGH_RIGHT)
-    failing = np.where(~passes)[0]
-    if len(failing) == 0:
-        return float(candidates[0])
-    return float(candidates[failing.max() + 1]) if failing.max() + 1 < len(candidates) else 1e12
-
-
-def folds(rows, by_package):
-    """The group each entry is held out with: its package's, or its voice's."""
-    if by_package:
-        fold_of = {p: i for i, p in enumerate(sorted({r["package"] for r in rows}))}
-        fold = np.array([fold_of[r["package"]] for r in rows])
-    else:
-        voices = sorted({speaker(r) for r in rows}, key=lambda v: (zlib.crc32(v.encode()), v))
-        fold_of = {v: i % FOLDS for i, v in enumerate(voices)}
-        fold = np.array([fold_of[speaker(r)] for r in rows])
-    return fold
-
-
-# Packages whose voices are languages, read perhaps by the same translator in
-# more than one of them (and in each script of a language, as sr and
-# sr@latin): a language's voices are held out together, so that none is
-# judged by trees that heard its reader.
-BY_LANGUAGE = {"ktuberling", "tuxpaint"}
-
-
-def speaker(row):
-    if row["package"] not in BY_LANGUAGE:
-        return row["voice"]
-    return "language " + row["voice"].split("/", 1)[1].split("@")[0]
-
-
-def held_out(rows, fold):
-    """Each entry's shares from models fitted without its fold."""
-    s = np.zeros((len(rows), 2, 7))
-    groups = np.unique(fold)
-    fitted = fit_all([model_tasks([r for r, f in zip(rows, fold) if f != k]) for k in groups])
-    for k, models in zip(groups, fitted):
-        idx = np.where(fold == k)[0]
-        s[idx] = shares([rows[i] for i in idx], models)
-    return s
-
-
-def pct(a, b):
-    return "%5.1f%%" % (100 * a / b) if b else "    -"
-
-
-def report(name, rows, s, fold, high_of_fold):
-    option = np.array([r["option"] for r in rows])
-    package = np.array([r["package"] for r in rows])
-    seconds = np.array([r["seconds"] for r in rows])
-    lengths = np.array([r["length"] for r in rows], dtype=float)
-    evidence = np.array([r["evidence"] for r in rows])
-    single = np.array([r["kind"] == "single" for r in rows])
-    top = np.where(evidence, s[:, 0].argmax(1) + 1, 0)
-    layout = np.array([LAYOUT_OF_OPTION.get(o, -1) for o in top])
-    right = top == option
-    right_layout = layout == np.array([LAYOUT_OF_OPTION[o] for o in option])
-    synthetic = np.isin(package, list(SYNTHETIC))
-    words = []
-    for i in range(len(rows)):
-        words.append(suggestion(s[i:i + 1], lengths[i:i + 1], evidence[i:i + 1], high_of_fold[fold[i]])[2]
-                     if single[i] else "")
-    words = np.array(words)
-
-    print("\n%s, single entries: right option, right layout" % name)
-    for label, sel in (("recorded voices, at least 1 s", ~synthetic & (seconds >= 1)),
-                       ("recorded voices, under 1 s", ~synthetic & (seconds < 1)),
-                       ("synthetic voices, at least 1 s", synthetic & (seconds >= 1)),
-                       ("synthetic voices, under 1 s", synthetic & (seconds < 1))):
-        sel = sel & single
-        print("  %-31s %6d entries %s %s" % (label + ":", sel.sum(), pct(right[sel].sum(), sel.sum()),
-                                             pct(right_layout[sel].sum(), sel.sum())))
-    for length, long_enough in (("at least 1 s", seconds >= 1), ("under 1 s", seconds < 1)):
-        print("%s, per package, single entries %s (word: share said, right when said)" % (name, length))
-        print("  %-11s %6s %7s %7s | %-15s | %-15s | %-15s" % ("package", "n", "option", "layout", "high", "medium",
-                                                             "low"))
-        for p in sorted(set(package)) + ["recorded", "all"]:
-            sel = single & long_enough & (package == p if p not in ("recorded", "all") else
-                                          (~synthetic if p == "recorded" else True))
-            if not sel.any():
-                continue
-            line = "  %-11s %6d %7s %7s" % (p, sel.sum(), pct(right[sel].sum(), sel.sum()),
-                                           pct(right_layout[sel].sum(), sel.sum()))
-            for word in ("high", "medium", "low"):
-                said = sel & (words == word)
-                line += " | %s %s" % (pct(said.sum(), sel.sum()), pct(right[said].sum(), said.sum()))
-            print(line)
-    groups = {}
-    for i, r in enumerate(rows):
-        if r["kind"] == "group":
-            groups.setdefault(r["archive"], []).append(i)
-    tally_archives("%s, archives of 8 entries of several voices of one package" % name, rows, s, fold, high_of_fold,
-                   groups.values())
-    # A game's archive often holds one speaker, whose entries mislead
-    # together: archives of 8 single entries of one voice and format.
-    voices = {}
-    for i, r in enumerate(rows):
-        if r["kind"] == "single":
-            voices.setdefault((r["archive"], r["voice"]), []).append(i)
-    tally_archives("%s, archives of 8 single entries of one voice" % name, rows, s, fold, high_of_fold,
-                   [idx[k:k + 8] for idx in voices.values() for k in range(0, len(idx) - 7, 8)])
-
-
-def tally_archives(title, rows, s, fold, high_of_fold, archives):
-    """Prints how often each archive (a list of row indices) is right, per
-    package and per word."""
-    option = np.array([r["option"] for r in rows])
-    package = np.array([r["package"] for r in rows])
-    lengths = np.array([r["length"] for r in rows], dtype=float)
-    evidence = np.array([r["evidence"] for r in rows])
-    tally = {}
-    for idx in archives:
-        idx = np.array(idx)
-        # The margin of the fold most of the archive's entries belong to.
-        high = high_of_fold[np.bincount(fold[idx]).argmax()]
-        best, _, word = suggestion(s[idx], lengths[idx], evidence[idx], high)
-        for p in (package[idx[0]], "all"):
-            t = tally.setdefault(p, {"n": 0, "right": 0})
-            t["n"] += 1
-            t["right"] += best == option[idx[0]]
-            t[word] = t.get(word, 0) + 1
-            t[word + "-right"] = t.get(word + "-right", 0) + (best == option[idx[0]])
-
-    print("%s: archives, right option (word: share said, right when said)" % title)
-    for p in sorted(tally):
-        t = tally[p]
-        line = "  %-11s %6d %7s" % (p, t["n"], pct(t["right"], t["n"]))
-        for word in ("high", "medium", "low"):
-            line += " | %s %s" % (pct(t.get(word, 0), t["n"]), pct(t.get(word + "-right", 0), t.get(word, 0)))
-        print(line)
-
-
-def margins_by_fold(rows, s, fold):
-    """Each fold's "high" margin, set on the single entries of the other folds."""
-    option = np.array([r["option"] for r in rows])
-    keep = np.array([r["kind"] == "single" and r["evidence"] for r in rows])
-    lengths = np.array([r["length"] for r in rows], dtype=float)
-    judged = []
-    for i in np.where(keep)[0]:
-        best, margin, _ = suggestion(s[i:i + 1], lengths[i:i + 1], np.array([True]), math.inf)
-        group = "%s, %s" % (rows[i]["package"], "1 s or more" if rows[i]["seconds"] >= 1 else "under 1 s")
-        judged.append((fold[i], group, best == option[i], margin if lengths[i] >= 4096 else 0.0))
-    out = {}
-    for k in np.unique(fold):
-        out[k] = high_margin([(p, ok, m) for f, p, ok, m in judged if f != k])
-    return out, high_margin([(p, ok, m) for _, p, ok, m in judged])
-
-
-def write_tables(out, models, high):
+def write_model(path, names, models, high):
     def ensemble(f, model):
         bias, trees = model
         f.write("%.17g %d\n" % (bias, len(trees)))
         for t in trees:
             f.write("%d %s\n" % (len(t), " ".join("%d %.17g %d %d" % tuple(n) for n in t)))
 
+    with open(path, "w") as f:
+        f.write("inputs %d %s %016x\n" % (len(names), " ".join(names), input_list_hash(names)))
+        f.write("%.17g %.17g %.17g %.17g\n" % (high, MEDIUM_MARGIN, SPREAD, LEAST_LOG_ODDS))
+        for whole, _ in models:
+            ensemble(f, whole)
+        f.write("%d\n" % HALVES)
+        for _, halves in models:
+            for half in halves:
+                ensemble(f, half)
+
+
+def write_tables(path, names, models, high):
     def table(f, name, model):
         bias, trees = model
         f.write("constexpr double %s_rows[] = {\n" % name)
@@ -533,18 +292,12 @@ def write_tables(out, models, high):
         return "{%.17g, %s_rows, std::size(%s_rows) / 4, %s_sizes, std::size(%s_sizes)}" % (
             model[0], name, name, name, name)
 
-    with open(os.path.join(out, "all.model"), "w") as f:
-        f.write("%.17g %.17g %.17g %.17g\n" % (high, MEDIUM_MARGIN, SPREAD, LEAST_LOG_ODDS))
-        for whole, _ in models:
-            ensemble(f, whole)
-        f.write("%d\n" % HALVES)
-        for _, halves in models:
-            for half in halves:
-                ensemble(f, half)
-    with open(os.path.join(out, "rate_trees.inc"), "w") as f:
+    with open(path, "w") as f:
         f.write("// Written by bench/rate_model.py: the rate trees fitted on every voice of\n"
                 "// the development corpus, and those fitted on about half of its voices\n"
-                "// each. Each node is input, value, below, above.\n")
+                "// each. Each node is input, value, below, above. The trees read the inputs\n"
+                "// by place: built_in_input_names lists what each place held when they were\n"
+                "// fitted, which must be what rate_model_inputs puts there.\n")
         for (whole, halves), name in zip(models, ("eleven_twentytwo", "five_eleven")):
             table(f, name, whole)
             f.write("constexpr TreeTable %s_trees%s;\n" % (name, entry(name, whole)))
@@ -556,36 +309,210 @@ def write_tables(out, models, high):
         f.write("constexpr double built_in_medium_margin = %.17g;\n" % MEDIUM_MARGIN)
         f.write("constexpr double built_in_spread = %.17g;\n" % SPREAD)
         f.write("constexpr double built_in_least_log_odds = %.17g;\n" % LEAST_LOG_ODDS)
+        f.write("constexpr std::string_view built_in_input_names[] = {\n%s};\n" %
+                "".join('    "%s",\n' % n for n in names))
+        f.write("constexpr std::uint64_t built_in_input_hash = 0x%016x;\n" % input_list_hash(names))
+
+
+def archives_to_judge(rows, idx):
+    """The groups of entries judged for one package (rows idx): each single
+    entry, each archive of 8 of the corpus, and pools of entries of at least
+    1 s. As (name, kind, [row indices])."""
+    out = []
+    groups = {}
+    for i in idx:
+        r = rows[i]
+        if r["kind"] == "single":
+            out.append(("single:%s:%d" % (r["archive"], r["entry"]), "single", [i]))
+        else:
+            groups.setdefault(r["archive"], []).append(i)
+    out += [("group:" + a, "group", g) for a, g in sorted(groups.items())]
+    # Pools: the package's entries of one format and version, their voices
+    # mixed in an order of their own, and of one voice in their own order.
+    formats, voices = {}, {}
+    for i in idx:
+        r = rows[i]
+        if r["kind"] == "single" and r["seconds"] >= 1:
+            formats.setdefault((r["option"], r["version"]), []).append(i)
+            voices.setdefault((r["option"], r["version"], r["voice"]), []).append(i)
+    for key, members in sorted(formats.items()):
+        members = sorted(members, key=lambda i: zlib.crc32(("%s:%d" % (rows[i]["archive"], rows[i]["entry"])).encode()))
+        for n in POOLS:
+            for k in range(0, len(members) - n + 1, n):
+                out.append(("pool%d:%s:%s:%d" % (n, key[0], key[1], k), "pool%d" % n, members[k:k + n]))
+    for key, members in sorted(voices.items()):
+        for k in range(0, len(members) - 7, 8):
+            out.append(("voice8:%s:%s:%s:%d" % (key[0], key[1], key[2], k), "voice8", members[k:k + 8]))
+    return out
+
+
+def judge(scorer, inputs, work, name, rows, archives, model=None, rules=False, high=None):
+    """format_scores --judge over the archives: per archive (best, margin,
+    agreement, bytes, word)."""
+    groups = os.path.join(work, name + ".groups")
+    with open(groups, "w") as f:
+        for g, _, members in archives:
+            for i in members:
+                f.write("%s\t%s\t%d\n" % (g, rows[i]["archive"], rows[i]["entry"]))
+    command = [scorer, "--judge"] + (["--rules"] if rules else []) + (["--model", model] if model else [])
+    command += (["--high-margin", "%.17g" % high] if high else []) + [inputs, groups]
+    out = subprocess.run(command, check=True, capture_output=True, text=True).stdout
+    result = {}
+    for line in out.splitlines():
+        c = line.split("\t")
+        result[c[0]] = (int(c[2]), float(c[4]), float(c[5]), float(c[6]), c[7])
+    os.remove(groups)
+    return result
+
+
+def high_margin(judged):
+    """The least margin from which on "high" is right HIGH_RIGHT of the time
+    in every group where it is said at least LEAST_SAID times, at that
+    margin and at every larger one: a share that passes at one margin and
+    fails above it passed by the luck of the voices judged. judged holds
+    (group, right, margin) of single entries."""
+    if not judged:
+        return 1e12
+    group = np.array([g for g, _, _ in judged])
+    right = np.array([ok for _, ok, _ in judged], dtype=float)
+    margin = np.array([m for _, _, m in judged])
+    candidates = np.exp(np.linspace(math.log(2), math.log(1e12), 600))
+    passes = np.ones(len(candidates), bool)
+    for g in np.unique(group):
+        order = np.argsort(-margin[group == g], kind="stable")
+        m, r = margin[group == g][order], np.cumsum(right[group == g][order])
+        said = np.searchsorted(-m, -candidates, side="right")
+        share = np.where(said > 0, r[np.maximum(said - 1, 0)] / np.maximum(said, 1), 1.0)
+        passes &= (said < LEAST_SAID) | (share >= HIGH_RIGHT)
+    failing = np.where(~passes)[0]
+    if len(failing) == 0:
+        return float(candidates[0])
+    return float(candidates[failing.max() + 1]) if failing.max() + 1 < len(candidates) else 1e12
+
+
+def margin_judgements(rows, archives, result):
+    """(group, right, margin) of a package's single entries, for high_margin:
+    the margin counts only with bytes enough for more than "low"."""
+    out = []
+    for g, kind, members in archives:
+        if kind != "single":
+            continue
+        r = rows[members[0]]
+        if not r["evidence"]:
+            continue
+        best, margin, agreement, bytes_, _ = result[g]
+        group = "%s, %s" % (r["package"], "1 s or more" if r["seconds"] >= 1 else "under 1 s")
+        out.append((group, best == r["option"], margin if bytes_ >= 4096 and agreement >= 0.9 else 0.0))
+    return out
+
+
+def pct(a, b):
+    return "%5.1f%%" % (100 * a / b) if b else "    -"
+
+
+def report(title, rows, archives_of, results):
+    """The tables: single entries per package and length, then each kind of
+    archive per package; per word how often it is said and right."""
+    tally = {}
+    for package, archives in archives_of.items():
+        result = results[package]
+        for g, kind, members in archives:
+            r = rows[members[0]]
+            best, _, _, _, word = result[g]
+            if kind == "single":
+                kind = "single, at least 1 s" if r["seconds"] >= 1 else "single, under 1 s"
+            for p in (package, "recorded" if package not in SYNTHETIC else "synthetic", "all"):
+                t = tally.setdefault(kind, {}).setdefault(p, {})
+                for key, v in (("n", 1), ("right", best == r["option"]),
+                               ("layout", best in LAYOUT_OF_OPTION and
+                                LAYOUT_OF_OPTION[best] == LAYOUT_OF_OPTION[r["option"]]),
+                               (word, 1), (word + "-right", best == r["option"])):
+                    t[key] = t.get(key, 0) + v
+    kinds = ["single, at least 1 s", "single, under 1 s", "group"] + ["pool%d" % n for n in POOLS] + ["voice8"]
+    labels = {"group": "archives of 8 of several voices (the corpus's)", "voice8": "archives of 8 of one voice"}
+    for kind in kinds:
+        if kind not in tally:
+            continue
+        label = labels.get(kind, "archives of %s of one package (at least 1 s each)" % kind[4:]
+                           if kind.startswith("pool") else kind + " entries")
+        print("\n%s, %s (word: share said, right when said)" % (title, label))
+        print("  %-12s %6s %7s %7s | %-15s | %-15s | %-15s" % ("package", "n", "option", "layout", "high", "medium",
+                                                              "low"))
+        order = sorted(p for p in tally[kind] if p not in ("recorded", "synthetic", "all"))
+        for p in order + ["recorded", "synthetic", "all"]:
+            t = tally[kind].get(p)
+            if not t:
+                continue
+            line = "  %-12s %6d %7s %7s" % (p, t["n"], pct(t["right"], t["n"]), pct(t["layout"], t["n"]))
+            for word in ("high", "medium", "low"):
+                line += " | %s %s" % (pct(t.get(word, 0), t["n"]), pct(t.get(word + "-right", 0), t.get(word, 0)))
+            print(line)
+    sys.stdout.flush()
 
 
 def main():
     args = sys.argv[1:]
-    by_package = args[0] == "--by-package"
-    if by_package:
-        args = args[1:]
-    rows = load(args[0], args[1])
-    out = args[2]
+    without = []
+    if args and args[0] == "--without":
+        without = args[1].split(",")
+        args = args[2:]
+    scorer, inputs, manifest, out = args
+    jobs = int(os.environ.get("VELMEXT_JOBS", "4"))
     os.makedirs(out, exist_ok=True)
-    held = "package" if by_package else "voice (%d groups of voices)" % FOLDS
-    fold = folds(rows, by_package)
-    rules = shares(rows, None)
-    rule_margins, _ = margins_by_fold(rows, rules, fold)
-    report("rules", rows, rules, fold, rule_margins)
-    s = held_out(rows, fold)
-    margins, _ = margins_by_fold(rows, s, fold)
-    report("models, held out by " + held, rows, s, fold, margins)
-    models = fit_models(rows)
-    _, high = margins_by_fold(rows, s, fold)
-    write_tables(out, models, high)
-    print("\nfitted on every voice: high margin %.4g; %s/rate_trees.inc" % (high, out))
-    for pair, ((_, trees), _) in zip(("11025/22050 Hz", "5500/11025 Hz"), models):
+    names, rows = load(inputs, manifest)
+    allowed = np.array([not any(n.startswith(w) for w in without) for n in names])
+    if without:
+        print("left out: %s" % ", ".join(n for n, a in zip(names, allowed) if not a))
+    packages = sorted({r["package"] for r in rows})
+    index_of = {p: [i for i, r in enumerate(rows) if r["package"] == p] for p in packages}
+    archives_of = {p: archives_to_judge(rows, index_of[p]) for p in packages}
+
+    # The rules alone, their high margin set the same way.
+    with ThreadPoolExecutor(jobs) as pool:
+        first = dict(zip(packages, pool.map(
+            lambda p: judge(scorer, inputs, out, "rules-" + p, rows, archives_of[p], rules=True), packages)))
+    marks = {p: margin_judgements(rows, archives_of[p], first[p]) for p in packages}
+    highs = {p: high_margin([m for q in packages if q != p for m in marks[q]]) for p in packages}
+    with ThreadPoolExecutor(jobs) as pool:
+        rules = dict(zip(packages, pool.map(
+            lambda p: judge(scorer, inputs, out, "rules-" + p, rows, archives_of[p], rules=True, high=highs[p]),
+            packages)))
+    report("rules alone, held out by package", rows, archives_of, rules)
+
+    # Held out by package: trees fitted without it, its high margin set on
+    # the other packages' held-out judgements.
+    fitted = fit_all([model_tasks([rows[i] for q in packages if q != p for i in index_of[q]], allowed)
+                      for p in packages], jobs)
+    models = {}
+    for p, m in zip(packages, fitted):
+        models[p] = os.path.join(out, "without-%s.model" % p)
+        write_model(models[p], names, m, 1e300)
+    with ThreadPoolExecutor(jobs) as pool:
+        first = dict(zip(packages, pool.map(
+            lambda p: judge(scorer, inputs, out, p, rows, archives_of[p], model=models[p]), packages)))
+    marks = {p: margin_judgements(rows, archives_of[p], first[p]) for p in packages}
+    highs = {p: high_margin([m for q in packages if q != p for m in marks[q]]) for p in packages}
+    with ThreadPoolExecutor(jobs) as pool:
+        held = dict(zip(packages, pool.map(
+            lambda p: judge(scorer, inputs, out, p, rows, archives_of[p], model=models[p], high=highs[p]),
+            packages)))
+    report("trees, held out by package", rows, archives_of, held)
+    print("\nhigh margins held out: %s" % ", ".join("%s %.3g" % (p, highs[p]) for p in packages))
+
+    # Fitted on every package; its high margin set on every held-out judgement.
+    whole = fit_all([model_tasks(rows, allowed)], jobs)[0]
+    high = high_margin([m for p in packages for m in marks[p]])
+    write_model(os.path.join(out, "all.model"), names, whole, high)
+    write_tables(os.path.join(out, "rate_trees.inc"), names, whole, high)
+    print("\nfitted on every package: high margin %.4g; %s/rate_trees.inc" % (high, out))
+    for pair, ((_, trees), _) in zip(("11025/22050 Hz", "5500/11025 Hz"), whole):
         splits = {}
         for t in trees:
             for n in t:
                 if n[0] >= 0:
                     splits[n[0]] = splits.get(n[0], 0) + 1
         top = sorted(splits.items(), key=lambda kv: -kv[1])[:8]
-        print("  %s trees split most on: %s" % (pair, ", ".join("%s (%d)" % (INPUT_NAMES[j], c) for j, c in top)))
+        print("  %s trees split most on: %s" % (pair, ", ".join("%s (%d)" % (names[j], c) for j, c in top)))
 
 
 if __name__ == "__main__":

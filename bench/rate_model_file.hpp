@@ -1,15 +1,18 @@
 // Reads rate models for the benchmark from a text file written by
-// bench/rate_model.py: the high and medium margins, the spread and the least
-// log-odds; then the trees fitted on every voice for each of the two pairs
-// of rates (11025/22050 Hz first); then the number of halves and, pair by
-// pair, the trees of each half. Each ensemble is its bias and number of
-// trees, and for each tree its number of nodes and the nodes as input,
-// value, below, above (children counted within the tree); numbers separated
-// by white space.
+// bench/rate_model.py: the word "inputs", their number, their names and the
+// hash of the list (hexadecimal), which must be the analysis's own; the
+// high and medium margins, the spread and the least log-odds; then the
+// trees fitted on every voice for each of the two pairs of rates
+// (11025/22050 Hz first); then the number of halves and, pair by pair, the
+// trees of each half. Each ensemble is its bias and number of trees, and
+// for each tree its number of nodes and the nodes as input, value, below,
+// above (children counted within the tree); numbers separated by white
+// space.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -43,21 +46,43 @@ inline bool read_ensemble(std::istream& in, analysis::RateModel& p) {
   return static_cast<bool>(in);
 }
 
-inline std::optional<analysis::RateModels> load_rate_models(const std::string& path) {
+// The models, or an error message: a file whose inputs differ from the
+// analysis's in name or order is refused.
+struct LoadedModels {
+  std::optional<analysis::RateModels> models;
+  std::string error;
+};
+
+inline LoadedModels load_rate_models(const std::string& path) {
   std::ifstream in(path);
   analysis::RateModels m;
+  std::string word, hash;
+  std::size_t count = 0;
+  in >> word >> count;
+  if (!in || word != "inputs" || count > 1000) return {std::nullopt, "no list of inputs"};
+  m.input_names.resize(count);
+  for (std::string& name : m.input_names) in >> name;
+  in >> hash;
+  if (!in) return {std::nullopt, "no list of inputs"};
+  char* end = nullptr;
+  m.input_hash = std::strtoull(hash.c_str(), &end, 16);
+  if (hash.empty() || *end != '\0') return {std::nullopt, "no hash of its inputs"};
+  if (m.input_names != analysis::rate_input_names())
+    return {std::nullopt, "its inputs differ from the analysis's in name or order"};
+  if (m.input_hash != analysis::input_list_hash(m.input_names))
+    return {std::nullopt, "the hash of its inputs does not match their names"};
   in >> m.high_margin >> m.medium_margin >> m.spread >> m.least_log_odds;
   for (analysis::RatePairModel& p : m.pair)
-    if (!read_ensemble(in, p.whole)) return std::nullopt;
+    if (!read_ensemble(in, p.whole)) return {std::nullopt, "damaged trees"};
   std::size_t halves = 0;
   in >> halves;
   for (analysis::RatePairModel& p : m.pair) {
     p.halves.resize(halves);
     for (analysis::RateModel& half : p.halves)
-      if (!read_ensemble(in, half)) return std::nullopt;
+      if (!read_ensemble(in, half)) return {std::nullopt, "damaged trees"};
   }
-  if (!in) return std::nullopt;
-  return m;
+  if (!in) return {std::nullopt, "damaged trees"};
+  return {m, {}};
 }
 
 }  // namespace velmext::bench

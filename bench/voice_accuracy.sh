@@ -1,29 +1,30 @@
 #!/usr/bin/env bash
-# How often the format suggestion is right on voices its tuning never saw.
-# The recorded game voices of bench/voice_corpus.sh (ktuberling, hedgewars,
-# neverball, pingus, alsa, and where installed tuxpaint, warzone2100 and
-# megaglest) and the synthetic voices of bench/format_corpus.sh
-# (espeak-ng, flite, festival) are scored by format_scores --inputs, and
-# bench/rate_model.py fits the rate trees and judges every entry by trees
-# fitted without its voice (or, with --by-package, without its package).
-# Prints, for the rules alone and for the trees: the right option and the
-# right layout for single entries of at least 1 s and under 1 s, recorded and
-# synthetic, and per package and per confidence word how often each word is
-# said and how often it is right; the same for the archives of 8 entries.
-# Also writes MODELS/rate_trees.inc, the built-in trees fitted on every
-# voice (copy it to src/analysis/). A benchmark, not a test.
+# How often the format suggestion is right on games its tuning never heard.
+# The recorded game voices of bench/voice_corpus.sh and the synthetic voices
+# of bench/format_corpus.sh (espeak-ng, flite, festival) are measured by
+# format_scores --inputs, and bench/rate_model.py fits the rate trees; every
+# entry and archive is scored by format_scores --judge, the analysis --list
+# runs, with trees and a "high" margin fitted without its package. Prints,
+# for the rules alone and for the trees, per package: single entries of at
+# least 1 s and under 1 s, the corpus's archives of 8 of several voices,
+# pools of 2, 4, 8 and 32 entries of one package and of 8 of one voice, how
+# often the option and the layout are right and how often each word is said
+# and right when said. Also writes MODELS/rate_trees.inc, the built-in trees
+# fitted on every package (copy it to src/analysis/). A benchmark, not a
+# test.
 #
-# Usage: bash bench/voice_accuracy.sh [--by-package] [BUILD_DIR] [VOICES_DIR] [SYNTHETIC_DIR]
+# Usage: bash bench/voice_accuracy.sh [--without NAME,...] [BUILD_DIR] [VOICES_DIR] [SYNTHETIC_DIR]
 #   BUILD_DIR (default build-bench) configured with -DVELMEXT_BENCH=ON and
 #   built; VOICES_DIR (default BUILD_DIR/voices) from bench/voice_corpus.sh,
 #   SYNTHETIC_DIR (default BUILD_DIR/synthetic) from bench/format_corpus.sh;
-#   both are built when missing. Runs at most VELMEXT_JOBS (4) processes.
+#   both are built when missing. --without leaves out the inputs whose names
+#   start so (see rate_model.py). Runs at most VELMEXT_JOBS (4) processes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-by_package=
-if [ "${1:-}" = --by-package ]; then
-  by_package=1
-  shift
+without=()
+if [ "${1:-}" = --without ]; then
+  without=(--without "$2")
+  shift 2
 fi
 build=${1:-build-bench}
 voices=${2:-$build/voices}
@@ -65,4 +66,5 @@ score_all() {  # OUT ARGS...
 }
 
 cut -f2 "$work/manifest.tsv" | LC_ALL=C sort -u | score_all "$work/inputs.tsv" --inputs
-/usr/bin/python3 bench/rate_model.py ${by_package:+--by-package} "$work/inputs.tsv" "$work/manifest.tsv" "$work/models"
+VELMEXT_JOBS=$jobs /usr/bin/python3 bench/rate_model.py "${without[@]}" "$scores" "$work/inputs.tsv" "$work/manifest.tsv" \
+  "$work/models"

@@ -12,6 +12,15 @@
 #   tuxpaint     tuxpaint-stamps-default: descriptions read in a dozen
 #                languages (optional)
 #   megaglest    megaglest-data: units' answers, by faction (optional)
+#   fillets-ng   fillets-ng-data: the fish's and the other characters'
+#                English lines, by level (optional)
+#   0ad          0ad-data: citizens' answers, a man and a woman in each of
+#                four ancient languages (optional)
+#   boswars      boswars-data: the units' and buildings' reports and the
+#                tutorial's narration (optional)
+#   redeclipse   redeclipse-data: the announcer (optional)
+#   freedroidrpg freedroidrpg-data: the bots' voices and Tux's remarks
+#                (optional)
 # Each recording is converted by sox into the seven formats: mono rows mix a
 # stereo source down; stereo rows keep a stereo source's own channels and
 # double a mono one, plainly, with a small delay and gain between the
@@ -168,6 +177,42 @@ UNZIP
   for k in 1 2 3; do add_dir warzone2100 "taunt$k" "$wz/audio/taunts/taunt$k" '^haha'; done
   add_dir warzone2100 nexus "$wz/audio/nexus" '^laugh'
 fi
+# Fish Fillets' lines are kept per level, in each level's language folders;
+# the English ones.
+fillets=/usr/share/games/fillets-ng/sound
+if [ -d "$fillets" ]; then
+  for d in "$fillets"/*/en/; do
+    add_dir fillets-ng "$(basename "$(dirname "$d")")" "$d"
+  done
+fi
+# 0 A.D. keeps its data in a zip archive: the citizens' answers (the dogs'
+# barks left out), one voice per language and sex.
+zero_ad=/usr/share/games/0ad/mods/public/public.zip
+if [ -f "$zero_ad" ]; then
+  za=$out/raw/0ad
+  python3 - "$zero_ad" "$za" <<'UNZIP'
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    z.extractall(sys.argv[2], [n for n in z.namelist()
+                               if n.startswith("audio/voice/") and n.endswith(".ogg") and "/global/" not in n])
+UNZIP
+  for d in "$za"/audio/voice/*/civ/; do
+    language=$(basename "$(dirname "$d")")
+    add_dir 0ad "$language-male" "$d" '_female_'
+    add_dir 0ad "$language-female" "$d" '_male_'
+  done
+fi
+# Bos Wars: what the units and buildings report (ready, completed, under
+# attack) and the tutorial's narration; their shots and cries left out.
+boswars=/usr/share/games/boswars
+if [ -d "$boswars" ]; then
+  find "$boswars/units" -name '*.wav' | grep -E '\.(completed|underattack|ready)\.wav$' | LC_ALL=C sort |
+    add_files boswars reports
+  add_dir boswars tutorial "$boswars/campaigns/tutorial"
+fi
+add_dir redeclipse announcer /usr/share/games/redeclipse/data/sounds/announcer
+add_dir freedroidrpg bots /usr/share/freedroidrpg/data/sound/effects/bot_sounds/voice_samples
+add_dir freedroidrpg tux /usr/share/freedroidrpg/data/sound/effects/tux_ingame_comments
 [ -s "$list" ] || {
   echo "no recordings found (apt-get install ktuberling-data hedgewars-data neverball-data pingus-data alsa-utils)" >&2
   exit 2

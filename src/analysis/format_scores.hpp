@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 
+#include "analysis/layout.hpp"
 #include "analysis/rate_model.hpp"
 #include "wave/sample_format.hpp"
 
@@ -39,6 +40,30 @@ struct FormatScores {
   double of(OptionCode code) const { return share[code.index()]; }
 };
 
+// How much of a raw entry is analysed: its first 256 KiB, 11 seconds or
+// more under every format, enough to tell them apart, and a listing of an
+// archive of large entries stays quick. The listing and the benchmark both
+// read this much of each entry.
+inline constexpr std::size_t analysed_size = 256 * 1024;
+
+// What one layout's samples say about their rate before any model weighs it.
+struct RateMeasures {
+  bool measured = false;
+  RateInputs inputs{};       // the rate trees' inputs
+  double rule_log_odds = 0;  // the rules' log-odds of the upper rate (rate_evidence)
+  double speech_fit = 0;     // how speech-like the sound is (rate_evidence)
+};
+
+// What an entry's bytes show, from which its scores follow.
+struct EntryMeasures {
+  std::size_t length = 0;
+  bool evidence = false;                                 // as FormatScores::evidence
+  std::array<double, layout_count> layout_log_weight{};  // layout_evidence
+  // By layout, for the layouts with two rates whose formats could fit (all
+  // of them with every_layout, as the benchmark fits the trees on).
+  std::array<RateMeasures, layout_count> rate{};
+};
+
 // Scores an entry's sample bytes. Entries of any length are fine: long ones
 // are sampled, so the cost per entry has a ceiling. The layout statistics
 // read at most 16 blocks of 4 KiB spread evenly from the first byte to the
@@ -49,6 +74,15 @@ FormatScores score_entry(std::span<const std::byte> samples);
 // The same with other rate models (the benchmark's, tuned without the voices
 // it scores).
 FormatScores score_entry(std::span<const std::byte> samples, const RateModels& models);
+
+// score_entry in its two steps: what the bytes show, and the scores the
+// models make of that. The second is the same for every layout measured
+// beyond those it needs.
+EntryMeasures measure_entry(std::span<const std::byte> samples, bool every_layout = false);
+FormatScores scores_of(const EntryMeasures& measures, const RateModels& models);
+// The scores by the rules alone (the rules' log-odds instead of the trees'),
+// which the benchmark compares the trees with.
+FormatScores rule_scores_of(const EntryMeasures& measures);
 
 // The entry's own best fit: nullopt without evidence, and when no format
 // stands out (the best share under twice the second best), as for a tone,

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "analysis/rate_features.hpp"
@@ -22,6 +24,14 @@ using RateInputs = std::array<double, rate_inputs>;
 // (rate_evidence.cpp), itself one input among the others.
 RateInputs rate_model_inputs(const RateFeatures& features, double lower_rate, double rule_log_odds,
                              double speech_fit);
+
+// The name of each input, in the order rate_model_inputs puts them: a model
+// says which inputs its trees read by these, so that a model fitted on
+// another list is refused instead of reading the wrong inputs.
+const std::vector<std::string>& rate_input_names();
+// A hash of a list of input names (64-bit FNV-1a over each name followed by
+// a newline), which a model carries beside the names.
+std::uint64_t input_list_hash(std::span<const std::string> names);
 
 // One node of a tree: a split sends inputs at or below `value` to `below`
 // and the others to `above`; a leaf (input < 0) adds `value` to the log-odds.
@@ -50,6 +60,10 @@ struct RatePairModel {
 
 struct RateModels {
   std::array<RatePairModel, 2> pair{};
+  // The inputs the trees were fitted on, in order, and their hash: equal to
+  // rate_input_names() and its hash for a model that may be used.
+  std::vector<std::string> input_names;
+  std::uint64_t input_hash = 0;
   // Where the halves disagree, the log-odds move toward even by `spread`
   // times their standard deviation, keeping their sign and at least
   // `least_log_odds` of their size.

@@ -80,6 +80,9 @@ Suggestion suggest_format(std::span<const FormatScores> entries, const RateModel
                 std::log(std::max(e.sure_share[rival], tiny_share));
   }
   const double margin = std::exp(log_lead / counted * std::sqrt(std::min(counted, evident_entries)));
+  s.margin = margin;
+  s.agreement = agreement;
+  s.bytes = bytes;
   if (bytes < least_bytes) {
     s.confidence = Confidence::low;
   } else if (margin >= high_margin && agreement >= high_agreement) {

@@ -26,6 +26,12 @@ struct Suggestion {
   // Each entry's own best fit (best_fit), in the order given; the entries
   // worth listing are those whose value is set and differs from `best`.
   std::vector<std::optional<OptionCode>> entry_best;
+  // What the confidence was judged on (see below): how far the best format
+  // leads its closest rival, the share of the entries with a sure best fit
+  // of their own that agree with it, and the bytes of entries with evidence.
+  double margin = 0;
+  double agreement = 0;
+  double bytes = 0;
 };
 
 // high:   the best format has at least high_margin times the share of the

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/format_scores.hpp"
 #include "archive/directory.hpp"
 #include "platform/failure_sites.hpp"
 #include "run/archive_lookup.hpp"
@@ -50,7 +51,7 @@ Listing read_listing(File& archive, const ArchiveDirectory& directory, const Lis
     }
     entry.head = head;
     if (!starts_with_voc_signature(head)) {
-      samples.resize(std::min<std::size_t>(range.end - range.start, analysed_size));
+      samples.resize(std::min<std::size_t>(range.end - range.start, analysis::analysed_size));
       if (samples.size() <= head.size()) {
         std::copy_n(head.begin(), samples.size(), samples.begin());
       } else {

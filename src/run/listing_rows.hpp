@@ -39,14 +39,9 @@ struct EntryBytes {
   // Voice File signature, so that its blocks can be decoded.
   std::span<const std::byte> head;
   // For an entry without the signature: its first bytes, up to
-  // analysed_size, which the format analysis reads.
+  // analysis::analysed_size, which the format analysis reads.
   std::span<const std::byte> samples;
 };
-
-// How much of a raw entry the format analysis reads: 256 KiB is 11 seconds
-// or more under every format, enough to tell them apart, and keeps a listing
-// of an archive of large entries quick.
-inline constexpr std::size_t analysed_size = 256 * 1024;
 
 // How many bytes from an entry's start EntryBytes::head holds: the 19 a run
 // compares with the signature, or as much of the entry as a Creative Voice

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace velmext::analysis {
@@ -113,6 +116,65 @@ TEST(RateModelTables, AreWellFormed) {
   EXPECT_GT(built_in.spread, 0);
   EXPECT_GT(built_in.least_log_odds, 0);
   EXPECT_LT(built_in.least_log_odds, 1);
+}
+
+// The trees read their inputs by place; the names say what each place holds,
+// and a model fitted on another list must be told apart from the analysis's.
+TEST(RateInputNames, NameEveryInputOnce) {
+  const std::vector<std::string>& names = rate_input_names();
+  ASSERT_EQ(names.size(), rate_inputs);
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+  for (const std::string& name : names) {
+    EXPECT_FALSE(name.empty());
+    // One word each: the model file separates them by white space.
+    EXPECT_TRUE(std::none_of(name.begin(), name.end(), [](char c) {
+      return c == ' ' || c == '\t' || c == '\n';
+    })) << name;
+  }
+}
+
+// Each name stands beside the value it names.
+TEST(RateInputNames, NameTheValuesInTheirPlaces) {
+  RateFeatures f;
+  f.pitch = 200.0 / 11025;
+  f.voiced_share = 0.75;
+  f.has_hiss = true;
+  f.hiss_brightness = -1.5;
+  const RateInputs in = rate_model_inputs(f, 11025, 7, -30);
+  const std::vector<std::string>& names = rate_input_names();
+  auto value = [&](const std::string& name) {
+    const auto at = std::find(names.begin(), names.end(), name);
+    EXPECT_NE(at, names.end()) << name;
+    return at == names.end() ? std::nan("") : in[static_cast<std::size_t>(at - names.begin())];
+  };
+  EXPECT_DOUBLE_EQ(value("pitch_octaves"), 1.0);
+  EXPECT_DOUBLE_EQ(value("has_pitch"), 1.0);
+  EXPECT_DOUBLE_EQ(value("voiced_share"), 0.75);
+  EXPECT_DOUBLE_EQ(value("rule_log_odds"), 0.7);
+  EXPECT_DOUBLE_EQ(value("speech_fit"), -1.5);
+  EXPECT_DOUBLE_EQ(value("hiss_brightness"), -1.5);
+  EXPECT_DOUBLE_EQ(value("change_measured"), 0.0);
+}
+
+// The hash the model file and the built-in tables carry, as
+// bench/rate_model.py computes it too: 64-bit FNV-1a over each name and a
+// newline. A list in another order, or with a name changed, hashes apart.
+TEST(RateInputNames, HashTheListInOrder) {
+  EXPECT_EQ(input_list_hash(std::vector<std::string>{}), 0xcbf29ce484222325U);
+  EXPECT_EQ(input_list_hash(std::vector<std::string>{"a"}), 0x089bdc07b544e7b2U);
+  EXPECT_EQ(input_list_hash(std::vector<std::string>{"pitch", "has_pitch"}), 0xaffc6ec706f0d43cU);
+  EXPECT_NE(input_list_hash(std::vector<std::string>{"has_pitch", "pitch"}),
+            input_list_hash(std::vector<std::string>{"pitch", "has_pitch"}));
+  EXPECT_NE(input_list_hash(std::vector<std::string>{"pitch", "has_pitches"}),
+            input_list_hash(std::vector<std::string>{"pitch", "has_pitch"}));
+}
+
+// The built-in trees were fitted on the inputs the analysis computes, in the
+// same order: when either list changes, the tables must be fitted anew.
+TEST(RateModelTables, ReadTheInputsTheAnalysisComputes) {
+  const RateModels& built_in = built_in_rate_models();
+  EXPECT_EQ(built_in.input_names, rate_input_names());
+  EXPECT_EQ(built_in.input_hash, input_list_hash(rate_input_names()));
 }
 
 }  // namespace
