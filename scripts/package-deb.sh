@@ -57,7 +57,8 @@ file "$root/usr/bin/velmext" | grep -q ', stripped' || {
   echo "package-deb: usr/bin/velmext is not stripped: $(file "$root/usr/bin/velmext")" >&2
   exit 1
 }
-"$root/usr/bin/velmext" --help | grep -q '/usr/share/doc/velmext/README.md' || {
+packaged_help=$("$root/usr/bin/velmext" --help)
+grep -q '/usr/share/doc/velmext/README.md' <<<"$packaged_help" || {
   echo "package-deb: the packaged --help does not name /usr/share/doc/velmext/README.md" >&2
   exit 1
 }
