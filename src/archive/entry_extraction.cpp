@@ -98,7 +98,10 @@ void extract_entry(const EntrySource& source, const ArchiveEntry& entry, std::st
   try {
     write_entry(source, entry, output_name, files);
   } catch (Failure& failure) {
-    if (failure.subject.empty() && !reads_archive(failure.site)) failure.subject = output_name;
+    // Named as it stands on disk: the file of another spelling it replaces,
+    // or the directory in its way.
+    if (failure.subject.empty() && !reads_archive(failure.site))
+      failure.subject = files.entry_on_disk(output_name);
     throw;
   }
 }

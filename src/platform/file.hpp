@@ -83,6 +83,10 @@ class FileSystem {
   // on disk; parts that are not there, and the last part (the file's own
   // name as the tool forms it), as given. Asks nothing that can fail the run.
   virtual std::string path_on_disk(std::string_view path) = 0;
+  // The same with the last part too as the disk spells it: the entry that
+  // an output of that name replaces, or that stands in its way, for naming
+  // it where a script would open it. Asks nothing that can fail the run.
+  virtual std::string entry_on_disk(std::string_view path) = 0;
 };
 
 // Copies through `buffer`, a buffer's worth per read and write.

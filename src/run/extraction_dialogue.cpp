@@ -87,8 +87,10 @@ std::string summary_line(std::int16_t entry_count, std::string_view archive_name
 int extract_entries(const RunRequest& request, Platform& platform, const FoundArchive& found) {
   Console& console = platform.console;
   File& archive = *found.file;
-  const std::string& name_on_disk = found.shown_name;
-  const std::string shown_name = as_shown(console, name_on_disk);
+  // Standard output shows the name as the tool forms it; standard error
+  // names the file a script can open.
+  const std::string& name_on_disk = found.path;
+  const std::string shown_name = as_shown(console, found.shown_name);
   const DirectorySites directory_sites{sites::read_entry_count, sites::read_record};
   std::optional<ArchiveDirectory> directory;
   if (request.entries) {
@@ -124,7 +126,7 @@ int extract_entries(const RunRequest& request, Platform& platform, const FoundAr
   }
   if (request.output_dir) {
     ensure(platform.files.find_or_create_directory(*request.output_dir), sites::output_directory,
-           platform.files.path_on_disk(*request.output_dir));
+           platform.files.entry_on_disk(*request.output_dir));
   }
   platform.files.sync_outputs(request.sync);
   // The directory parts as on disk, once the output directory is there.
@@ -183,7 +185,7 @@ int extract_one(const RunRequest& request, Platform& platform) {
     return extract_entries(request, platform, found);
   } catch (Failure& failure) {
     // A failure its site did not name concerns the archive.
-    if (failure.subject.empty()) failure.subject = found.shown_name;
+    if (failure.subject.empty()) failure.subject = found.path;
     throw;
   }
 }

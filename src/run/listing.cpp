@@ -89,7 +89,7 @@ int list_one(const RunRequest& request, Platform& platform, bool among_several, 
   try {
     const FoundArchive found =
         find_archive(platform.files, name_to_look_up(request.words), request.words.archive_name);
-    name_on_disk = found.shown_name;
+    name_on_disk = found.path;
     if (!found.file) {
       platform.console.write_diagnostic(
           diagnostic_line(as_shown_in_diagnostic(platform.console, name_on_disk), "not found"));
@@ -119,11 +119,11 @@ int list_one(const RunRequest& request, Platform& platform, bool among_several, 
       for (ListingRow& row : listing.rows) describe_under(row, *context.option_code);
     }
     if (request.json) {
-      const std::string document = listing_json(listing, name_on_disk);
+      const std::string document = listing_json(listing, found.path, found.shown_name);
       lines = among_several ? std::vector<std::string>{json_line(document)} : document_lines(document);
     } else {
       lines = listing_lines(listing, listing_columns(context, listing.rows));
-      if (among_several) lines.insert(lines.begin(), "==> " + name_on_disk + " <==");
+      if (among_several) lines.insert(lines.begin(), "==> " + found.shown_name + " <==");
       if (among_several && printed_before) lines.insert(lines.begin(), "");
     }
     ensure(archive.close(), sites::close_archive);

@@ -232,9 +232,11 @@ std::string json_string_body(std::string_view text) {
   return out;
 }
 
-std::string listing_json(const Listing& listing, std::string_view archive_path) {
+std::string listing_json(const Listing& listing, std::string_view archive_path,
+                         std::string_view archive_name) {
   const ListingSummary& summary = listing.summary;
   std::string text = "{\n  \"archive\": {" + name_members("path", archive_path);
+  text += ", " + name_members("name", archive_name);
   text += ", \"size\": " + std::to_string(summary.archive_size);
   text += ", \"count\": " + std::to_string(summary.entry_count) + "},\n";
   text += "  \"entries\": [";

@@ -25,8 +25,10 @@ std::string json_string_body(std::string_view text);
 // Whether `bytes` is valid UTF-8 (no overlong forms, no surrogates).
 bool is_valid_utf8(std::string_view bytes);
 
-// The whole document, LF-ended. `archive_path` as shown to the user.
-std::string listing_json(const Listing& listing, std::string_view archive_path);
+// The whole document, LF-ended: `archive_path` the archive as it stands on
+// disk, `archive_name` as the tool forms it (the name the outputs take).
+std::string listing_json(const Listing& listing, std::string_view archive_path,
+                         std::string_view archive_name);
 
 // A document of listing_json on one line, without its LF, for JSON Lines:
 // each line break and the indentation behind it left out, a blank kept

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ std::string cause_of(int error_number) {
 // A file of text the count byte of which announces more records than fit.
 const std::string text_file = "This is a text file, 29 bytes";
 const std::string text_warning =
-    "velmext: warning: NOTES.TXT: the directory of 31 entries needs 1024 bytes, the file has 29; this may "
+    "velmext: warning: notes.txt: the directory of 31 entries needs 1024 bytes, the file has 29; this may "
     "not be a VELM speech archive\n";
 
 // --- Where the line goes ------------------------------------------------------
@@ -272,6 +273,69 @@ TEST_F(PathsOnDisk, AreWhatTheDiagnosticsName) {
                                                         "2200:0020", cause_of(EISDIR))))
       << run.err;
 }
+
+// Standard error names each file as it stands on disk, the path a script
+// can open; standard output keeps the names as the tool forms them.
+struct StandardErrorNameCase {
+  const char* name;
+  std::function<void(const std::filesystem::path&)> make;  // in the test's directory
+  std::vector<std::string> args;
+  int exit_status;
+  std::string err;  // any_cause stands for the system's words
+  std::string out;  // a line standard output holds
+};
+
+class StandardErrorNames : public ::testing::TestWithParam<StandardErrorNameCase> {};
+
+TEST_P(StandardErrorNames, AreThePathsOnDisk) {
+  const StandardErrorNameCase& c = GetParam();
+  TempDir dir;
+  c.make(dir.path());
+  const Outcome run = run_tool(c.args, dir.path());
+  EXPECT_EQ(run.exit_status, c.exit_status) << run.out << run.err;
+  EXPECT_TRUE(matches_with_causes(run.err, c.err)) << run.err;
+  EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, StandardErrorNames,
+    ::testing::Values(StandardErrorNameCase{"OutputInTheWayInAnotherCase",
+                                            [](const std::filesystem::path& d) {
+                                              write_file(d / "talk", two_entries());
+                                              std::filesystem::create_directory(d / "talk_1.wav");
+                                            },
+                                            {"talk", "/1"},
+                                            255,
+                                            failure_line("talk_1.wav", "Path/File access error", "2200:0020"),
+                                            lines({"Writing TALK_1.wav..."})},
+                      StandardErrorNameCase{"OutputDirectoryFoundIgnoringCase",
+                                            [](const std::filesystem::path& d) {
+                                              write_file(d / "talk", two_entries());
+                                              write_file(d / "OUT", "a file");
+                                            },
+                                            {"-o", "out", "talk", "/1"},
+                                            255,
+                                            failure_line("OUT", "Path/File access error", "1100:0040"),
+                                            banner},
+                      StandardErrorNameCase{
+                          "ArchiveInAnotherCase",
+                          [](const std::filesystem::path& d) { write_file(d / "Talk", two_entries()); },
+                          {"-e", "9", "talk", "/1"},
+                          1,
+                          "velmext: Talk: no entry 9 (the archive has 2)\n",
+                          banner},
+                      StandardErrorNameCase{
+                          "ArchiveInADirectoryFoundIgnoringCase",
+                          [](const std::filesystem::path& d) {
+                            std::filesystem::create_directories(d / "game" / "SNDS");
+                            write_file(d / "game" / "SNDS" / "notes", text_file);
+                          },
+                          {"GAME/snds/notes", "/1"},
+                          0,
+                          "velmext: warning: game/SNDS/notes: the directory of 31 entries needs 1024 bytes, "
+                          "the file has 29; this may not be a VELM speech archive\n",
+                          extracting("game/SNDS/NOTES")}),
+    CaseName{});
 
 TEST_F(PathsOnDisk, AreWhereAnOutputDirectoryInAnotherCaseSendsTheOutputs) {
   std::filesystem::create_directories(dir / "Speech" / "Wav");

@@ -33,7 +33,7 @@ for path in sys.argv[2:]:
 )";
 
 const std::string document_keys = "document archive entries bytes_to_write format suggestion warnings";
-const std::string archive_keys = "archive path path_bytes size count";
+const std::string archive_keys = "archive path path_bytes name name_bytes size count";
 const std::string entry_keys =
     "entry number output output_bytes record_name start length past_end kind voc_format decode seconds fits "
     "data_size";
@@ -79,11 +79,12 @@ TEST_F(JsonListing, HoldsEveryKeyForEveryKindOfEntry) {
                         .add_entry(3, damaged)
                         .set_name(1, "GREETING")
                         .bytes());
-  const auto lines = read_back(
-      {"--json", "talk"}, {"archive.path", "archive.count", "entries.0.record_name", "entries.1.record_name",
-                           "entries.0.kind", "entries.1.kind", "entries.2.kind", "entries.1.voc_format",
-                           "entries.1.decode.writes", "entries.2.decode.writes", "entries.0.voc_format",
-                           "entries.0.decode", "entries.0.fits", "entries.1.seconds", "warnings", "format"});
+  const auto lines =
+      read_back({"--json", "talk"}, {"archive.path", "archive.name", "archive.count", "entries.0.record_name",
+                                     "entries.1.record_name", "entries.0.kind", "entries.1.kind",
+                                     "entries.2.kind", "entries.1.voc_format", "entries.1.decode.writes",
+                                     "entries.2.decode.writes", "entries.0.voc_format", "entries.0.decode",
+                                     "entries.0.fits", "entries.1.seconds", "warnings", "format"});
   if (lines.empty()) GTEST_SKIP() << "python3 is not installed";
   const std::vector<std::string> expected{
       document_keys,
@@ -92,7 +93,9 @@ TEST_F(JsonListing, HoldsEveryKeyForEveryKindOfEntry) {
       entry_keys,
       entry_keys,
       suggestion_keys,
-      "archive.path 'TALK'",
+      // The file as it is on disk, and as the tool names it and its outputs.
+      "archive.path 'talk'",
+      "archive.name 'TALK'",
       "archive.count 3",
       "entries.0.record_name 'GREETING'",
       "entries.1.record_name None",
@@ -142,25 +145,26 @@ TEST_F(JsonListing, ShowsNamesThatAreNotUtf8AndTheirExactBytes) {
   // Latin-1 e-acute, a lone continuation byte and ESC in the name.
   const std::string name = "t\xE9lk\x80\x1B";
   dir.write(name, ArchiveBuilder(2).add_entry(1, "x").bytes());
-  const auto lines = read_back(
-      {"--json", name}, {"archive.path", "archive.path_bytes", "entries.0.output", "entries.0.output_bytes"});
+  const auto lines =
+      read_back({"--json", name}, {"archive.path", "archive.path_bytes", "archive.name", "archive.name_bytes",
+                                   "entries.0.output", "entries.0.output_bytes"});
   if (lines.empty()) GTEST_SKIP() << "python3 is not installed";
   const std::vector<std::string> expected{
-      "archive.path 'T\\ufffdLK\\ufffd\\x1b'",
-      "archive.path_bytes '54e94c4b801b'",
-      "entries.0.output 'T\\ufffdLK\\ufffd\\x1b_1.wav'",
-      "entries.0.output_bytes '54e94c4b801b5f312e776176'",
+      "archive.path 't\\ufffdlk\\ufffd\\x1b'",           "archive.path_bytes '74e96c6b801b'",
+      "archive.name 'T\\ufffdLK\\ufffd\\x1b'",           "archive.name_bytes '54e94c4b801b'",
+      "entries.0.output 'T\\ufffdLK\\ufffd\\x1b_1.wav'", "entries.0.output_bytes '54e94c4b801b5f312e776176'",
   };
-  EXPECT_EQ(std::vector<std::string>(lines.end() - 4, lines.end()), expected);
+  EXPECT_EQ(std::vector<std::string>(lines.end() - 6, lines.end()), expected);
 }
 
 TEST_F(JsonListing, KeepsUtf8NamesAsTheyAre) {
   const std::string name = "t\xC3\xA9lk";  // e-acute in UTF-8
   dir.write(name, ArchiveBuilder(2).add_entry(1, "x").bytes());
-  const auto lines = read_back({"--json", name}, {"archive.path", "archive.path_bytes"});
+  const auto lines = read_back({"--json", name}, {"archive.path", "archive.path_bytes", "archive.name"});
   if (lines.empty()) GTEST_SKIP() << "python3 is not installed";
-  EXPECT_EQ(lines.at(lines.size() - 2), "archive.path 'T\\xe9LK'");
-  EXPECT_EQ(lines.back(), "archive.path_bytes None");
+  EXPECT_EQ(lines.at(lines.size() - 3), "archive.path 't\\xe9lk'");
+  EXPECT_EQ(lines.at(lines.size() - 2), "archive.path_bytes None");
+  EXPECT_EQ(lines.back(), "archive.name 'T\\xe9LK'");
 }
 
 }  // namespace

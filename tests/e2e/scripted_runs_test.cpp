@@ -299,7 +299,8 @@ TEST_P(MissingEntry, IsNamedAndNothingIsWritten) {
   const Outcome run = run_tool(GetParam().args, dir.path(), "1\n");
   report_wine_silent_end(run.out, run.err, run.exit_status);
   EXPECT_EQ(run.exit_status, 1);
-  EXPECT_EQ(run.err, "velmext: TALK: " + GetParam().message + "\n");
+  // The archive as it is on disk.
+  EXPECT_EQ(run.err, "velmext: talk: " + GetParam().message + "\n");
   EXPECT_EQ(run.out.find("Writing"), std::string::npos) << run.out;
   EXPECT_EQ(run.out.find(option_prompt), std::string::npos) << "asked for a format first";
   EXPECT_EQ(names_in(dir.path()), std::set<std::string>{"talk"});

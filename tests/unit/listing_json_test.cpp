@@ -53,9 +53,11 @@ TEST(JsonDocument, HoldsEveryKeyForAnEmptyArchive) {
   Listing listing;
   listing.summary = summarize(listing.rows, 32);
   EXPECT_EQ(
-      listing_json(listing, "EMPTY"),
+      listing_json(listing, "dir/empty", "dir/EMPTY"),
       "{\n"
-      "  \"archive\": {\"path\": \"EMPTY\", \"path_bytes\": null, \"size\": 32, \"count\": 0},\n"
+      "  \"archive\": {\"path\": \"dir/empty\", \"path_bytes\": null, \"name\": \"dir/EMPTY\", "
+      "\"name_bytes\": null, "
+      "\"size\": 32, \"count\": 0},\n"
       "  \"entries\": [],\n"
       "  \"bytes_to_write\": 0,\n"
       "  \"format\": null,\n"
@@ -68,8 +70,9 @@ TEST(JsonDocument, HoldsEveryKeyForAnEmptyArchive) {
 TEST(JsonDocument, OnOneLineKeepsEveryCharacterOfItsStrings) {
   Listing listing;
   listing.summary = summarize(listing.rows, 32);
-  EXPECT_EQ(json_line(listing_json(listing, "A,\n  B")),
-            "{\"archive\": {\"path\": \"A,\\u000a  B\", \"path_bytes\": null, \"size\": 32, \"count\": 0}, "
+  EXPECT_EQ(json_line(listing_json(listing, "A,\n  B", "A,\n  B")),
+            "{\"archive\": {\"path\": \"A,\\u000a  B\", \"path_bytes\": null, \"name\": \"A,\\u000a  B\", "
+            "\"name_bytes\": null, \"size\": 32, \"count\": 0}, "
             "\"entries\": [], \"bytes_to_write\": 0, \"format\": null, "
             "\"suggestion\": {\"option\": null, \"runner_up\": null, \"confidence\": null, \"differs\": []}, "
             "\"warnings\": []}");

@@ -222,6 +222,11 @@ std::string PosixFileSystem::path_on_disk(std::string_view path) {
   return listings_.resolve_directory(parts.directory) + std::string(parts.last);
 }
 
+std::string PosixFileSystem::entry_on_disk(std::string_view path) {
+  if (host_refuses_name(path)) return std::string(path);
+  return listings_.resolve(path).path;
+}
+
 Status PosixFileSystem::find_or_create_directory(std::string_view path) {
   if (host_refuses_name(path)) return ErrorKind::bad_file_name;
   // Every parent is found or made before its child.

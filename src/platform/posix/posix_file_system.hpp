@@ -23,6 +23,7 @@ class PosixFileSystem final : public FileSystem {
   Result<std::unique_ptr<File>> open_output(std::string_view name) override;
   Status find_or_create_directory(std::string_view path) override;
   std::string path_on_disk(std::string_view path) override;
+  std::string entry_on_disk(std::string_view path) override;
   void sync_outputs(bool on) override { sync_outputs_ = on; }
 
  private:

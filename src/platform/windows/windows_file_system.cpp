@@ -61,15 +61,18 @@ Status check_name(std::string_view name) {
 
 bool is_separator(char c) { return c == '\\' || c == '/'; }
 
-// The entry `path` names, as the directory holding it spells it, when it is
-// a directory.
-std::optional<std::string> directory_as_spelt(const std::string& path) {
+// The entry `path` names, as the directory holding it spells it, when it
+// has all the `attributes` asked for.
+std::optional<std::string> entry_as_spelt(const std::string& path, DWORD attributes = 0) {
   const auto wide = win32_path(path);
   if (!wide) return std::nullopt;
   WIN32_FIND_DATAW found{};
-  if (!find_first(*wide, found) || (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-    return std::nullopt;
+  if (!find_first(*wide, found) || (found.dwFileAttributes & attributes) != attributes) return std::nullopt;
   return to_utf8(found.cFileName);
+}
+
+std::optional<std::string> directory_as_spelt(const std::string& path) {
+  return entry_as_spelt(path, FILE_ATTRIBUTE_DIRECTORY);
 }
 
 }  // namespace
@@ -299,6 +302,16 @@ std::string WindowsFileSystem::path_on_disk(std::string_view path) {
     rest.remove_prefix(component.size());
   }
   return shown + std::string(parts.last);
+}
+
+std::string WindowsFileSystem::entry_on_disk(std::string_view path) {
+  std::string shown = path_on_disk(path);
+  const PathParts parts = split_path(shown, PathStyle::windows);
+  if (parts.last.empty() || parts.last == "." || parts.last == ".." || has_wildcard(parts.last) ||
+      windows_refuses_name(path))
+    return shown;
+  const auto spelt = entry_as_spelt(shown);
+  return spelt ? std::string(parts.directory) + *spelt : shown;
 }
 
 }  // namespace velmext
