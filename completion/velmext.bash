@@ -4,8 +4,9 @@
 # share/bash-completion/completions/velmext; `source` it to try it.
 
 # Every option of `velmext --help`, one line each: its names, then what its
-# argument is when it takes one: dir (a directory), format (1 to 7, auto) or word
-# (anything; nothing is offered). A test compares these names with --help.
+# argument is when it takes one: dir (a directory), file (a file), format
+# (1 to 7, auto) or word (anything; nothing is offered). A test compares
+# these names with --help.
 _velmext_options=(
   "--list -l"
   "--json"
@@ -13,6 +14,10 @@ _velmext_options=(
   "--output-dir -o dir"
   "--format -f format"
   "--entries -e word"
+  "--pack file"
+  "--like file"
+  "--replace word"
+  "--convert"
   "--quiet -q"
   "--sync"
   "--help -h"
@@ -67,6 +72,10 @@ _velmext_complete_argument() {
     dir)
       compopt -o filenames 2>/dev/null
       mapfile -t COMPREPLY < <(compgen -d -- "$2")
+      ;;
+    file)
+      compopt -o filenames 2>/dev/null
+      mapfile -t COMPREPLY < <(compgen -f -- "$2")
       ;;
     format) mapfile -t COMPREPLY < <(compgen -W "1 2 3 4 5 6 7 auto ${_velmext_format_words[*]}" -- "$2") ;;
     *) COMPREPLY=() ;;

@@ -46,6 +46,13 @@ inline constexpr FailSite close_output{0x2200, 0x0060};
 // Reading a whole Creative Voice File entry to decode it.
 inline constexpr FailSite read_voc_entry{0x2200, 0x0070};
 
+// Packing files into an archive: reading them, writing the archive.
+inline constexpr FailSite read_pack_input{0x2300, 0x0010};
+inline constexpr FailSite open_packed_archive{0x2300, 0x0020};
+inline constexpr FailSite write_archive{0x2300, 0x0030};
+inline constexpr FailSite copy_archive_entry{0x2300, 0x0040};
+inline constexpr FailSite close_packed_archive{0x2300, 0x0050};
+
 // Every distinct site once (one per line); a new site goes here too.
 // clang-format off
 inline constexpr std::array all{
@@ -71,6 +78,11 @@ inline constexpr std::array all{
     copy_samples,
     close_output,
     read_voc_entry,
+    read_pack_input,
+    open_packed_archive,
+    write_archive,
+    copy_archive_entry,
+    close_packed_archive,
 };
 // clang-format on
 

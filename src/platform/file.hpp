@@ -63,6 +63,14 @@ class FileSystem {
   // on disk: the directory it was found in, spelt as the disk spells it,
   // and the file's own name. Empty before an archive is opened.
   virtual std::string opened_archive_path() const = 0;
+  // A file to read that is not the run's archive, found and opened as the
+  // archive is: an output may take its name later on.
+  virtual Result<std::unique_ptr<File>> open_input(std::string_view name) { return open_archive(name); }
+  // Whether the two names stand for one file now, the way each would be
+  // found (letter case ignored, links followed, hard links alike); false
+  // when either names nothing. A file system that cannot tell compares the
+  // names.
+  virtual Result<bool> same_file(std::string_view first, std::string_view second) { return first == second; }
   // An output file. Its bytes go into a new temporary file beside `name`;
   // a successful close() puts that file in place of `name` at once. A file
   // dropped without a successful close() leaves `name` as it was and removes

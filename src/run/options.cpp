@@ -12,7 +12,7 @@ constexpr std::string_view end_of_options = "--";
 // --format's value for each archive's suggested format.
 constexpr std::string_view suggested_format_word = "auto";
 
-constexpr std::array<OptionSpec, 10> options{{
+constexpr std::array<OptionSpec, 14> options{{
     {OptionId::list, 'l', "list", "",
      "show what ARCHIVE holds instead of writing it: a line\n"
      "per entry, with the duration under /N if given;\n"
@@ -33,6 +33,19 @@ constexpr std::array<OptionSpec, 10> options{{
     {OptionId::entries, 'e', "entries", "LIST",
      "write (or list) only the entries in LIST: numbers\n"
      "from 1 and ranges low-high, as in 3 or 1,4-6"},
+    {OptionId::pack, '\0', "pack", "NEW",
+     "write the archive NEW from the words, one entry per\n"
+     "file: a WAV's samples, any other file as it is"},
+    {OptionId::like, '\0', "like", "OLD",
+     "with --pack: OLD's header and record bytes kept;\n"
+     "a word \"-\" keeps OLD's entry of that number",
+     3},
+    {OptionId::replace, '\0', "replace", "N=FILE",
+     "with --like: OLD's entries, but entry N from FILE\n"
+     "(may be given again)"},
+    {OptionId::convert, '\0', "convert", "",
+     "with --pack: WAVs of another format converted into\n"
+     "that of --format, or of --like's suggestion"},
     {OptionId::sync, '\0', "sync", "", "flush each output to the disk before it takes its name"},
     {OptionId::quiet, 'q', "quiet", "",
      "print nothing on standard output and ask nothing:\n"
@@ -73,6 +86,10 @@ struct OptionScan {
   bool help = false;
   bool version = false;
   bool list = false;
+  bool pack = false;
+  bool convert = false;
+  std::optional<std::string> like;
+  std::vector<PackRequest::Replacement> replace;
   std::optional<UsageError> first_error;
   std::vector<std::string_view> words;
 
@@ -105,6 +122,30 @@ void take_value(const OptionSpec& option, std::string_view shown_name, std::opti
       request.suggested_format = false;
       return;
     }
+    case OptionId::pack:
+      if (!value || value->empty())
+        return scan.fail(option_named + " needs the name of the archive to write");
+      scan.pack = true;
+      request.pack = request.pack.value_or(PackRequest{});
+      request.pack->archive = std::string(*value);
+      return;
+    case OptionId::like:
+      if (!value || value->empty()) return scan.fail(option_named + " needs the name of an archive");
+      scan.like = std::string(*value);
+      return;
+    case OptionId::replace: {
+      const std::size_t equals = value ? value->find('=') : std::string_view::npos;
+      const auto number =
+          equals == std::string_view::npos ? std::nullopt : EntrySelection::parse(value->substr(0, equals));
+      const bool one = number && number->ranges().size() == 1 &&
+                       number->ranges().front().low == number->ranges().front().high;
+      if (!one || equals + 1 == value->size()) {
+        return scan.fail(option_named + " takes N=FILE, an entry number from 1 and a file, not " +
+                         quoted(value.value_or("")));
+      }
+      scan.replace.push_back({number->ranges().front().low, std::string(value->substr(equals + 1))});
+      return;
+    }
     case OptionId::entries: {
       if (!value || value->empty()) return scan.fail(option_named + " needs a list of entries");
       auto entries = EntrySelection::parse(*value);
@@ -131,6 +172,9 @@ void set_switch(OptionId id, OptionScan& scan, RunRequest& request) {
       return;
     case OptionId::decode:
       request.decode = true;
+      return;
+    case OptionId::convert:
+      scan.convert = true;
       return;
     case OptionId::quiet:
       request.quiet = true;
@@ -302,6 +346,37 @@ std::optional<UsageError> check_listing(Invocation& invocation) {
   return std::nullopt;
 }
 
+// --pack and its companions: the words are the files to pack.
+std::optional<UsageError> check_pack(const OptionScan& scan, Invocation& invocation) {
+  RunRequest& request = invocation.request;
+  if (!scan.pack) {
+    if (scan.like) return UsageError{"option '--like' needs '--pack'"};
+    if (!scan.replace.empty()) return UsageError{"option '--replace' needs '--pack' and '--like'"};
+    if (scan.convert) return UsageError{"option '--convert' needs '--pack'"};
+    return std::nullopt;
+  }
+  if (request.decode) return UsageError{"option '--decode' does not go with '--pack'"};
+  if (request.output_dir) return UsageError{"option '--output-dir' does not go with '--pack'"};
+  if (request.entries) return UsageError{"option '--entries' does not go with '--pack'"};
+  if (request.suggested_format)
+    return UsageError{"option '--format' takes 1 to 7 or /1 to /7 with '--pack', not 'auto'"};
+  PackRequest& pack = *request.pack;
+  pack.files.assign(scan.words.begin(), scan.words.end());
+  pack.like = scan.like;
+  pack.replace = scan.replace;
+  pack.convert = scan.convert;
+  if (!pack.replace.empty() && !pack.like) return UsageError{"option '--replace' needs '--like'"};
+  if (!pack.replace.empty() && !pack.files.empty())
+    return UsageError{"option '--replace' takes every other entry from OLD: give no files beside it"};
+  if (!pack.like && std::find(pack.files.begin(), pack.files.end(), "-") != pack.files.end())
+    return UsageError{"a word '-' keeps an entry of OLD: it needs '--like'"};
+  if (pack.files.empty() && pack.replace.empty()) return UsageError{"option '--pack' needs files to pack"};
+  if (pack.convert && !request.format && !pack.like)
+    return UsageError{"option '--convert' needs a format to convert into: '--format N' or '--like OLD'"};
+  invocation.action = Action::pack;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::span<const OptionSpec> option_table() { return options; }
@@ -314,7 +389,8 @@ LongOptionMatch match_long_option(std::span<const OptionSpec> table, std::string
       match.candidates.clear();
       return match;
     }
-    if (option.long_name.starts_with(name)) match.candidates.push_back(&option);
+    if (option.long_name.starts_with(name) && name.size() >= option.shortest_cut)
+      match.candidates.push_back(&option);
   }
   if (match.candidates.size() == 1) {
     match.option = match.candidates.front();
@@ -333,6 +409,11 @@ std::variant<Invocation, UsageError> parse_command_line(std::span<const std::str
   }
   if (scan.first_error) return *scan.first_error;
   RunRequest& request = invocation.request;
+  if (auto error = check_pack(scan, invocation)) return *error;
+  if (invocation.action == Action::pack) {
+    request.pack->dry_run = scan.list;
+    return invocation;
+  }
   if (format_given(request)) {
     invocation.archives = archive_names_from_arguments(scan.words);
   } else if (scan.list) {

@@ -2,6 +2,7 @@
 // --help come, and what the command line asks the tool to do.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -15,7 +16,21 @@
 
 namespace velmext {
 
-enum class Action { extract, list, help, version };
+enum class Action { extract, list, pack, help, version };
+
+// --pack: the archive to write and what goes into it.
+struct PackRequest {
+  std::string archive;              // NEW
+  std::vector<std::string> files;   // one entry each, in order; "-" keeps OLD's entry of that number
+  std::optional<std::string> like;  // --like OLD: its header and record bytes kept
+  struct Replacement {
+    std::uint32_t number;  // from 1
+    std::string file;
+  };
+  std::vector<Replacement> replace;  // --replace N=FILE: every other entry is OLD's
+  bool convert = false;              // --convert: WAVs of other formats converted into the target's
+  bool dry_run = false;              // --list or --json: the archive shown, nothing written
+};
 
 // What a run over an archive is given: the words, where outputs go, and
 // what the options ask of it.
@@ -29,6 +44,7 @@ struct RunRequest {
   std::optional<OptionCode> format;       // --format: the run's format, over any option word
   bool suggested_format = false;          // --format auto: each archive in the format its suggestion names
   std::optional<EntrySelection> entries;  // --entries: only these entries are written or listed
+  std::optional<PackRequest> pack;        // --pack: an archive written from files; --list shows it instead
 };
 
 // Whether --format was given, a number or auto: every word is then an archive.
@@ -54,7 +70,22 @@ struct UsageError {
   std::string message;
 };
 
-enum class OptionId { list, json, decode, output_dir, format, entries, sync, quiet, help, version };
+enum class OptionId {
+  list,
+  json,
+  decode,
+  output_dir,
+  format,
+  entries,
+  pack,
+  like,
+  replace,
+  convert,
+  sync,
+  quiet,
+  help,
+  version
+};
 
 // One option: its names, the value it takes, and its lines in --help.
 struct OptionSpec {
@@ -63,13 +94,17 @@ struct OptionSpec {
   std::string_view long_name;   // without the leading "--"
   std::string_view value_name;  // empty for an option without a value
   std::string_view help;        // lines separated by '\n'
+  // The fewest letters the long name may be cut to: an option added beside
+  // one that shares its first letters leaves the older one's cuts to it.
+  std::size_t shortest_cut = 0;
 };
 
 // Every option the tool takes, in the order --help shows them.
 std::span<const OptionSpec> option_table();
 
 // The option a long name (without "--") names in `table`: the one of that
-// exact name, else the only one whose name begins with it. Nothing when no
+// exact name, else the only one whose name begins with it (cut to no fewer
+// letters than its shortest_cut). Nothing when no
 // option or more than one does; `candidates` then holds those that begin
 // with it.
 struct LongOptionMatch {

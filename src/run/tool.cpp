@@ -6,6 +6,7 @@
 #include "run/extraction_dialogue.hpp"
 #include "run/listing.hpp"
 #include "run/options.hpp"
+#include "run/pack_run.hpp"
 #include "run/usage.hpp"
 
 namespace velmext {
@@ -23,6 +24,8 @@ int run_command_line(std::span<const std::string_view> arguments, Platform& plat
       return print_lines(platform.console, version_lines());
     case Action::list:
       return list_archives(std::move(invocation.request), invocation.archives, platform);
+    case Action::pack:
+      return pack_archive(invocation.request, platform);
     case Action::extract:
       break;
   }

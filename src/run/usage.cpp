@@ -19,12 +19,13 @@ namespace {
 // Where an option's help begins on its line.
 constexpr std::size_t help_column = 24;
 
-constexpr std::array<std::string_view, 19> lines_before_options{
+constexpr std::array<std::string_view, 20> lines_before_options{
     title_line,
     "",
     "Usage: velmext [OPTION]... [ARCHIVE] [/N]",
     "       velmext --format N [OPTION]... [ARCHIVE]...",
     "       velmext --list [OPTION]... ARCHIVE [/N]",
+    "       velmext --pack NEW [OPTION]... FILE...",
     "       velmext --help | --version",
     "",
     "Writes every entry of the VELM speech archive ARCHIVE as ARCHIVE_<n>.wav,",

@@ -120,7 +120,8 @@ TEST_P(Offers, WhatFitsTheWord) { EXPECT_EQ(completions(GetParam().words, dir.pa
 INSTANTIATE_TEST_SUITE_P(
     Words, Offers,
     ::testing::Values(
-        CompletionCase{"LongOptionFromItsStart", {"velmext", "--l"}, {"--list"}},
+        CompletionCase{"LongOptionFromItsStart", {"velmext", "--lis"}, {"--list"}},
+        CompletionCase{"LongOptionsFromTheirStart", {"velmext", "--l"}, {"--like", "--list"}},
         CompletionCase{"OptionsAmongOptions", {"velmext", "--list", "--d"}, {"--decode"}},
         CompletionCase{"OutputDirTakesADirectory", {"velmext", "--output-dir", ""}, directories},
         CompletionCase{"OutputDirAfterEquals", {"velmext", "--output-dir", "=", ""}, directories},

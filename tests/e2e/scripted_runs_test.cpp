@@ -124,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"Ambiguous",
                     {"--=1", "talk"},
                     "option '--' is ambiguous; possibilities: '--list' '--json' '--decode' '--output-dir' "
-                    "'--format' '--entries' '--sync' '--quiet' '--help' '--version'"}),
+                    "'--format' '--entries' '--pack' '--replace' '--convert' '--sync' '--quiet' '--help' "
+                    "'--version'"}),
     CaseName{});
 
 // --- Quiet runs -----------------------------------------------------------------

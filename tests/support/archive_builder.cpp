@@ -4,7 +4,7 @@
 #include <array>
 #include <span>
 
-#include "wave/little_endian.hpp"
+#include "archive/archive_writer.hpp"
 
 namespace velmext::testing {
 
@@ -41,11 +41,14 @@ ArchiveBuilder& ArchiveBuilder::add_entry(int k, std::string_view data) {
 }
 
 ArchiveBuilder& ArchiveBuilder::set_record(int k, std::uint32_t start, std::uint32_t length) {
-  const std::size_t record = record_size * static_cast<std::size_t>(k);
-  if (bytes_.size() < record + record_size) bytes_.resize(record + record_size, '\0');
-  const auto fields = std::as_writable_bytes(std::span(bytes_));
-  little_endian::write_u24(fields, record + 16, start);
-  little_endian::write_u24(fields, record + 20, length);
+  // The tool's own record layout, over whatever bytes the record holds.
+  const std::size_t at = record_size * static_cast<std::size_t>(k);
+  if (bytes_.size() < at + record_size) bytes_.resize(at + record_size, '\0');
+  DirectoryRecord record;
+  const auto bytes = std::as_writable_bytes(std::span(bytes_)).subspan(at, record_size);
+  std::copy(bytes.begin(), bytes.end(), record.bytes.begin());
+  set_record_place(record, start, length);
+  std::copy(record.bytes.begin(), record.bytes.end(), bytes.begin());
   return *this;
 }
 

@@ -1,5 +1,6 @@
-// Builds VELM speech archives byte by byte: the one archive writer of the
-// tests, the fuzzers, the demo generator and the benchmark.
+// Builds VELM speech archives byte by byte for the tests, the fuzzers, the
+// demo generator and the benchmark, damaged ones too, placing entries with
+// the tool's own archive writer.
 #pragma once
 
 #include <cstdint>

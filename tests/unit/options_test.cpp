@@ -23,6 +23,18 @@ std::string describe(const std::variant<Invocation, UsageError>& parsed) {
       return "help";
     case Action::version:
       return "version";
+    case Action::pack: {
+      const PackRequest& pack = *invocation.request.pack;
+      std::string text = "pack [" + pack.archive + "]";
+      for (const std::string& file : pack.files) text += " [" + file + "]";
+      if (pack.like) text += " like [" + *pack.like + "]";
+      for (const auto& replacement : pack.replace)
+        text += " replace " + std::to_string(replacement.number) + "=[" + replacement.file + "]";
+      if (pack.convert) text += " convert";
+      if (pack.dry_run) text += " dry";
+      if (invocation.request.format) text += std::string(" format ") + invocation.request.format->digit();
+      return text;
+    }
     case Action::list:
     case Action::extract:
       break;
@@ -180,7 +192,11 @@ INSTANTIATE_TEST_SUITE_P(
             "EmptyNameIsAmbiguous",
             {"--=x"},
             "error: option '--' is ambiguous; possibilities: '--list' '--json' '--decode' '--output-dir' "
-            "'--format' '--entries' '--sync' '--quiet' '--help' '--version'"},
+            "'--format' '--entries' '--pack' '--replace' '--convert' '--sync' '--quiet' '--help' "
+            "'--version'"},
+        // --like came beside --list: the cuts --list had stay its own.
+        ParseCase{"CutOfListBesideLike", {"--li", "talk"}, "list [TALK] []"},
+        ParseCase{"ShortestCutOfLike", {"--pack", "new", "--lik", "old", "a"}, "pack [new] [a] like [old]"},
         // --format: every word an archive name.
         ParseCase{"Format", {"-f", "3", "a", "b"}, "extract [] [] format 3 archive [A] archive [B]"},
         ParseCase{"FormatWithASlash", {"--format=/7", "a"}, "extract [] [] format 7 archive [A]"},

@@ -170,6 +170,22 @@ Result<std::unique_ptr<File>> PosixFileSystem::open_archive(std::string_view nam
   return std::unique_ptr<File>(std::make_unique<PosixFile>(fd, true));
 }
 
+Result<std::unique_ptr<File>> PosixFileSystem::open_input(std::string_view name) {
+  const std::optional<Identity> archive = archive_;
+  auto opened = open_archive(name);
+  archive_ = archive;
+  return opened;
+}
+
+Result<bool> PosixFileSystem::same_file(std::string_view first, std::string_view second) {
+  if (host_refuses_name(first) || host_refuses_name(second)) return first == second;
+  struct stat one {};
+  struct stat other {};
+  if (::stat(listings_.resolve(first).path.c_str(), &one) != 0) return false;
+  if (::stat(listings_.resolve(second).path.c_str(), &other) != 0) return false;
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
 Result<std::unique_ptr<File>> PosixFileSystem::open_output(std::string_view name) {
   if (host_refuses_name(name)) return ErrorKind::bad_file_name;
   if (!copy_buffer_) copy_buffer_ = std::make_shared<CopyBuffer>();

@@ -157,6 +157,23 @@ Result<std::unique_ptr<File>> WindowsFileSystem::open_archive(std::string_view n
   return std::unique_ptr<File>(std::make_unique<WindowsFile>(std::move(file)));
 }
 
+Result<std::unique_ptr<File>> WindowsFileSystem::open_input(std::string_view name) {
+  const std::optional<Identity> archive = archive_;
+  auto opened = open_archive(name);
+  archive_ = archive;
+  return opened;
+}
+
+Result<bool> WindowsFileSystem::same_file(std::string_view first, std::string_view second) {
+  if (check_name(first) != ErrorKind::none || check_name(second) != ErrorKind::none) return first == second;
+  const auto one_path = win32_path(first);
+  const auto other_path = win32_path(second);
+  if (!one_path || !other_path) return first == second;
+  const auto one = identity_at(*one_path);
+  const auto other = identity_at(*other_path);
+  return one && other && *one == *other;
+}
+
 // The file an output replaces: the name to give the output, which is the
 // existing file's own (letter case included), or the error that keeps it
 // as it is. What it is comes first, from a handle that asks for no access
