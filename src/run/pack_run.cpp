@@ -79,6 +79,7 @@ enum class Content : std::uint8_t { wave, converted, stored, kept };
 // One entry of the new archive and where its bytes come from.
 struct Slot {
   Content content = Content::stored;
+  bool keep = false;   // OLD's entry of the same number, as it is
   std::string source;  // the file as given; OLD's name for a kept entry
   std::unique_ptr<File> file;
   std::uint64_t offset = 0;
@@ -338,23 +339,25 @@ Plan make_plan(const RunRequest& request, FileSystem& files) {
   const std::size_t old_count = plan.old ? plan.old->records.size() : 0;
   if (!pack.replace.empty()) {
     plan.slots.resize(old_count);
-    for (std::size_t k = 0; k < old_count; ++k) plan.slots[k].source = "-";
+    for (Slot& slot : plan.slots) slot.keep = true;
     for (const PackRequest::Replacement& replacement : pack.replace) {
       if (replacement.number > old_count) {
         throw Refusal{plan.old->name, missing_entry_text(replacement.number, static_cast<int>(old_count))};
       }
+      plan.slots[replacement.number - 1].keep = false;
       plan.slots[replacement.number - 1].source = replacement.file;
     }
   } else {
     for (const std::string& file : pack.files) {
       Slot slot;
+      slot.keep = file == "-";
       slot.source = file;
       plan.slots.push_back(std::move(slot));
     }
   }
   for (std::size_t k = 0; k < plan.slots.size(); ++k) {
     Slot& slot = plan.slots[k];
-    if (slot.source == "-") {
+    if (slot.keep) {
       const auto number = static_cast<std::uint32_t>(k + 1);
       if (number > old_count)
         throw Refusal{plan.old->name, missing_entry_text(number, static_cast<int>(old_count))};
@@ -440,7 +443,11 @@ std::vector<std::string> plan_lines(const Plan& plan) {
   return lines;
 }
 
-std::string json_text(std::string_view text) { return "\"" + json_string_body(text) + "\""; }
+std::string json_text(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted.append(json_string_body(text)).push_back('"');
+  return quoted;
+}
 
 std::string plan_json(const Plan& plan) {
   const auto option = plan.format ? option_of_format(*plan.format) : std::nullopt;

@@ -11,6 +11,8 @@
 
 namespace velmext {
 
+#if VELMEXT_HAVE_SOXR
+
 namespace {
 
 // One sample as a number from -1 to just under 1.
@@ -83,8 +85,6 @@ std::vector<std::byte> quantized(std::span<const float> values, std::uint16_t bi
 }
 
 }  // namespace
-
-#if VELMEXT_HAVE_SOXR
 
 bool sample_conversion_available() { return true; }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -525,6 +526,85 @@ TEST(Pack, JsonDryRunIsOneDocument) {
             "entry=3 start=178 length=3 content=stored source=b.raw old_entry=None source_format=None\n"
             "[]\n");
   EXPECT_FALSE(dir.exists("NEW.VLM"));
+}
+
+}  // namespace
+}  // namespace velmext::testing
+
+namespace velmext::testing {
+namespace {
+
+// --convert against sox's own conversion of the same file: the samples of
+// the packed entry and of sox's may differ by the two resamplers' filters
+// and by the dither, within `tolerance` of the signal's RMS.
+struct ConvertCase {
+  const char* name;
+  std::string source;  // sox's output options for the WAV to convert
+  int option;
+  std::string target;  // sox's options for the same format, raw
+  double tolerance;
+};
+
+class Convert : public ::testing::TestWithParam<ConvertCase> {};
+
+std::vector<double> samples_of(const std::string& raw, bool sixteen_bits) {
+  std::vector<double> out;
+  if (sixteen_bits) {
+    for (std::size_t i = 0; i + 1 < raw.size(); i += 2) {
+      const auto value = static_cast<std::int16_t>(static_cast<unsigned char>(raw[i]) |
+                                                   static_cast<unsigned char>(raw[i + 1]) << 8);
+      out.push_back(value / 32768.0);
+    }
+  } else {
+    for (const char c : raw) out.push_back((static_cast<unsigned char>(c) - 128) / 128.0);
+  }
+  return out;
+}
+
+TEST_P(Convert, IsCloseToSoxsConversion) {
+  VELMEXT_REQUIRE_SOX();
+  const ConvertCase& c = GetParam();
+  TempDir dir;
+  ASSERT_TRUE(run_sox("-n " + c.source + " " + shell_quoted((dir / "in.wav").string()) +
+                      " synth 1 sine 300 sine 1250 gain -6"));
+  ASSERT_TRUE(run_sox(shell_quoted((dir / "in.wav").string()) + " " + c.target + " -t raw " +
+                      shell_quoted((dir / "sox.raw").string())));
+  const Outcome run = run_tool(
+      {"--pack", "NEW.VLM", "--convert", "--format", std::to_string(c.option), "in.wav"}, dir.path());
+  if (run.exit_status == 2 && run.err.find("libsoxr") != std::string::npos) GTEST_SKIP() << run.err;
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  const bool sixteen = c.target.find("-b 16") != std::string::npos;
+  const std::vector<double> ours = samples_of(entry_of(dir.read("NEW.VLM"), 1), sixteen);
+  const std::vector<double> theirs = samples_of(dir.read("sox.raw"), sixteen);
+  ASSERT_GT(theirs.size(), 1000U);
+  ASSERT_LE(ours.size(), theirs.size() + 4);
+  ASSERT_GE(ours.size() + 4, theirs.size());
+  double difference = 0;
+  double signal = 0;
+  for (std::size_t i = 0; i < std::min(ours.size(), theirs.size()); ++i) {
+    difference += (ours[i] - theirs[i]) * (ours[i] - theirs[i]);
+    signal += theirs[i] * theirs[i];
+  }
+  EXPECT_LT(std::sqrt(difference / signal), c.tolerance);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pack, Convert,
+                         ::testing::Values(ConvertCase{"StereoCdTo16BitMono", "-r 44100 -c 2 -b 16", 6,
+                                                       "-r 11025 -c 1 -b 16 -e signed", 0.01},
+                                           ConvertCase{"MonoToDitheredStereo8Bit", "-r 22050 -c 1 -b 16", 5,
+                                                       "-r 11025 -c 2 -b 8 -e unsigned", 0.05},
+                                           ConvertCase{"Wide24BitTo8BitMono", "-r 48000 -c 1 -b 24", 4,
+                                                       "-r 22050 -c 1 -b 8 -e unsigned", 0.05}),
+                         CaseName{});
+
+TEST(Pack, ConvertLeavesWavsOfTheTargetFormatAsTheyAre) {
+  TempDir dir;
+  const std::string samples = pattern_bytes(300);
+  dir.write("a.wav", expected_wave(1, 11025, 16, samples));
+  const Outcome run = run_tool({"--pack", "NEW.VLM", "--convert", "-f6", "a.wav"}, dir.path());
+  if (run.exit_status == 2 && run.err.find("libsoxr") != std::string::npos) GTEST_SKIP() << run.err;
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(entry_of(dir.read("NEW.VLM"), 1), samples);
 }
 
 }  // namespace
