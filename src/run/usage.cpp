@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/failure.hpp"
+#include "platform/failure_sites.hpp"
 #include "platform/file.hpp"
 #include "platform/status.hpp"
+#include "run/diagnostic_line.hpp"
 #include "run/dialogue.hpp"
 #include "run/options.hpp"
 #include "run/readme_place.hpp"
@@ -122,7 +125,9 @@ int print_lines(Console& console, std::span<const std::string_view> lines) {
     std::string text(line);
     text += text_line_end;
     if (const Status s = console.write(text); s != ErrorKind::none) {
-      console.write_diagnostic("velmext: " + std::string(message_of(s)) + std::string(text_line_end));
+      // As a run reports it: the system's reason, then the message and address.
+      console.write_diagnostic(
+          diagnostic_line(standard_output_name, failure_reason(Failure{s, sites::write_console})));
       return exit_failure;
     }
   }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <optional>
 
 #include "archive_builder.hpp"
@@ -431,8 +432,39 @@ TEST_F(Dialogue, FullStandardOutputIsReportedOnStandardError) {
       << run.err;
   const Outcome help = run_tool_to_file({"--help"}, dir.path(), "/dev/full");
   EXPECT_EQ(help.exit_status, 255);
-  EXPECT_EQ(help.err, "velmext: Disk full\n");
+  EXPECT_TRUE(matches_with_causes(help.err, failure_line("standard output", "Disk full", "1000:0020")))
+      << help.err;
 }
+
+// Every mode that prints: the reader gone before the first line, as behind
+// `| head -1` once head has what it needs.
+struct ClosedPipeCase {
+  const char* name;
+  std::vector<std::string> args;
+};
+
+class ClosedPipe : public ::testing::TestWithParam<ClosedPipeCase> {};
+
+TEST_P(ClosedPipe, GivesTheSystemsReason) {
+  TempDir dir;
+  dir.write("talk", two_entry_archive());
+  const Outcome run = run_tool_into_closed_pipe(GetParam().args, dir.path());
+  EXPECT_EQ(run.signal, 0);
+  EXPECT_EQ(run.exit_status, 255);
+  const std::string reason = tool_is_windows() ? std::string(any_cause) : std::string(std::strerror(EPIPE));
+  EXPECT_TRUE(
+      matches_with_causes(run.err, failure_line("standard output", "Device I/O error", "1000:0020", reason)))
+      << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ClosedPipe,
+                         ::testing::Values(ClosedPipeCase{"Listing", {"--list", "talk"}},
+                                           ClosedPipeCase{"Json", {"--json", "talk"}},
+                                           ClosedPipeCase{"QuietListing", {"-q", "--list", "talk"}},
+                                           ClosedPipeCase{"TwoListings", {"--list", "talk", "talk"}},
+                                           ClosedPipeCase{"Help", {"--help"}},
+                                           ClosedPipeCase{"Version", {"--version"}}),
+                         CaseName{});
 
 TEST_F(Dialogue, ClosedStandardOutputIsReportedNotKilled) {
   dir.write("talk", two_entry_archive());

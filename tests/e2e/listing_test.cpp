@@ -319,7 +319,8 @@ TEST_F(Listing, ArchiveLockedByAnotherProgramIsPermissionDenied) {
 TEST_F(Listing, FullStandardOutputIsReportedOnStandardError) {
   dir.write("talk", ArchiveBuilder(2).add_entry(1, "x").bytes());
   const Outcome run = run_tool_to_file({"--list", "talk"}, dir.path(), "/dev/full");
-  EXPECT_EQ(run.err, "velmext: Disk full\n");
+  EXPECT_TRUE(matches_with_causes(run.err, failure_line("standard output", "Disk full", "1000:0020")))
+      << run.err;
   EXPECT_EQ(run.exit_status, 255);
 }
 

@@ -60,7 +60,7 @@ TEST(ListingFaults, EveryFailedOperationIsReportedOnStandardError) {
       EXPECT_EQ(failed.status, 255);
       const std::string message(message_of(error));
       if (failed.struck == "console write") {
-        EXPECT_EQ(failed.err, "velmext: " + message + "\n");
+        EXPECT_EQ(failed.err, "velmext: standard output: " + message + " at 1000:0020\n");
       } else {
         // An injected fault carries no words of a system's.
         EXPECT_EQ(failed.err.rfind("velmext: A: " + message + " at ", 0), 0U) << failed.err;
