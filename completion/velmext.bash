@@ -20,6 +20,8 @@ _velmext_options=(
   "--convert"
   "--quiet -q"
   "--sync"
+  "--preview"
+  "--preview-max word"
   "--help -h"
   "--version -V"
 )

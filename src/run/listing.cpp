@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "analysis/format_scores.hpp"
@@ -74,6 +75,43 @@ analysis::Suggestion suggest_for_archive(File& archive, const ArchiveDirectory& 
   return listing.summary.suggestion.value_or(analysis::Suggestion{});
 }
 
+std::variant<OpenedListing, int> open_listing(const RunRequest& request, ListingContext& context,
+                                              Platform& platform, std::string& name_on_disk,
+                                              std::string& stem) {
+  OpenedListing opened;
+  opened.found = find_archive(platform.files, name_to_look_up(request.words), request.words.archive_name);
+  name_on_disk = opened.found.path;
+  if (!opened.found.file) {
+    report_about(platform.console, name_on_disk, "not found");
+    return exit_archive_missing;
+  }
+  File& archive = *opened.found.file;
+  stem = outputs_stem(platform.files, opened.found, request.output_dir);
+  context.output_stem = stem;
+  context.archive_size = take(archive.size(), sites::list_archive_size);
+  const ArchiveDirectory directory(archive, {sites::list_entry_count, sites::list_record});
+  // The entries chosen are kept here, before any form is made, so that
+  // every form shows the same rows.
+  if (request.entries) {
+    if (const auto missing = request.entries->first_missing(directory.entry_count())) {
+      report_about(platform.console, name_on_disk, missing_entry_text(*missing, directory.entry_count()));
+      return exit_entry_missing;
+    }
+  }
+  opened.listing = read_listing(archive, directory, context, request.entries ? &*request.entries : nullptr);
+  opened.entry_count = std::max<int>(directory.entry_count(), 0);
+  return opened;
+}
+
+int report_on_diagnostic_channel(Console& console, const Failure& failure, std::string_view name_on_disk) {
+  // What such a run prints is all that goes to standard output, so its
+  // failures go to standard error wherever that is.
+  const std::string_view subject = failure.subject.empty() ? name_on_disk : std::string_view(failure.subject);
+  console.write_diagnostic(
+      diagnostic_line(as_shown_in_diagnostic(console, subject), failure_reason(failure)));
+  return exit_failure;
+}
+
 namespace {
 
 // One listing of a run. Among several, --list heads each with a line that
@@ -86,30 +124,13 @@ int list_one(const RunRequest& request, Platform& platform, bool among_several, 
   context.decode = request.decode;
   std::vector<std::string> lines;
   std::string name_on_disk;
+  std::string stem;
   try {
-    const FoundArchive found =
-        find_archive(platform.files, name_to_look_up(request.words), request.words.archive_name);
-    name_on_disk = found.path;
-    if (!found.file) {
-      platform.console.write_diagnostic(
-          diagnostic_line(as_shown_in_diagnostic(platform.console, name_on_disk), "not found"));
-      return exit_archive_missing;
-    }
+    auto opened = open_listing(request, context, platform, name_on_disk, stem);
+    if (const int* refused = std::get_if<int>(&opened)) return *refused;
+    const FoundArchive& found = std::get<OpenedListing>(opened).found;
     File& archive = *found.file;
-    const std::string stem = outputs_stem(platform.files, found, request.output_dir);
-    context.output_stem = stem;
-    context.archive_size = take(archive.size(), sites::list_archive_size);
-    const ArchiveDirectory directory(archive, {sites::list_entry_count, sites::list_record});
-    // The entries chosen are kept here, before either form is made, so
-    // that both show the same rows.
-    if (request.entries) {
-      if (const auto missing = request.entries->first_missing(directory.entry_count())) {
-        report_about(platform.console, name_on_disk, missing_entry_text(*missing, directory.entry_count()));
-        return exit_entry_missing;
-      }
-    }
-    Listing listing =
-        read_listing(archive, directory, context, request.entries ? &*request.entries : nullptr);
+    Listing& listing = std::get<OpenedListing>(opened).listing;
     if (context.option_code) {
       listing.format = ListingFormat{*context.option_code, false};
     } else if (request.suggested_format && listing.summary.suggestion && listing.summary.suggestion->best) {
@@ -128,13 +149,7 @@ int list_one(const RunRequest& request, Platform& platform, bool among_several, 
     }
     ensure(archive.close(), sites::close_archive);
   } catch (const Failure& failure) {
-    // The listing is all that goes to standard output, so its failures go
-    // to standard error wherever that is.
-    const std::string_view subject =
-        failure.subject.empty() ? std::string_view(name_on_disk) : failure.subject;
-    platform.console.write_diagnostic(
-        diagnostic_line(as_shown_in_diagnostic(platform.console, subject), failure_reason(failure)));
-    return exit_failure;
+    return report_on_diagnostic_channel(platform.console, failure, name_on_disk);
   }
   // Names come from outside the tool: on a terminal, controls in them are
   // shown as text, as everywhere else. The JSON document holds no control

@@ -3,11 +3,17 @@
 #pragma once
 
 #include <span>
+#include <string>
+#include <string_view>
+#include <variant>
 
 #include "analysis/suggestion.hpp"
 #include "archive/directory.hpp"
+#include "platform/console.hpp"
+#include "platform/failure.hpp"
 #include "platform/file.hpp"
 #include "platform/platform.hpp"
+#include "run/archive_lookup.hpp"
 #include "run/dos_words.hpp"
 #include "run/entry_selection.hpp"
 #include "run/listing_rows.hpp"
@@ -24,6 +30,27 @@ Listing read_listing(File& archive, const ArchiveDirectory& directory, const Lis
 // if given), as the listing works it out. Throws Failure.
 analysis::Suggestion suggest_for_archive(File& archive, const ArchiveDirectory& directory,
                                          const EntrySelection* entries);
+
+// The archive a listing or a preview reads, found, and its listing.
+struct OpenedListing {
+  FoundArchive found;
+  Listing listing;
+  int entry_count = 0;  // the archive's, listed or not
+};
+
+// Finds the archive the request names and reads its listing (the entries
+// --entries chose), `context`'s output stem (kept in `stem`) and archive
+// size set; or the exit status with which it was refused, already
+// reported: not found, or an entry --entries chose that it lacks.
+// `name_on_disk` takes the archive's path as it stands on disk, before
+// anything can fail. Throws Failure.
+std::variant<OpenedListing, int> open_listing(const RunRequest& request, ListingContext& context,
+                                              Platform& platform, std::string& name_on_disk,
+                                              std::string& stem);
+
+// "velmext: NAME: REASON" (see failure_reason) on the diagnostic channel,
+// NAME the file the failure met, else the archive; status 255.
+int report_on_diagnostic_channel(Console& console, const Failure& failure, std::string_view name_on_disk);
 
 // The whole listing of the archive the request names (or, with `archives`,
 // of each of those in turn), with LF line ends. Over several archives,

@@ -9,10 +9,12 @@ namespace velmext {
 namespace {
 
 constexpr std::string_view end_of_options = "--";
+// A page beyond a few GiB opens in no browser.
+constexpr std::uint32_t max_preview_mib = 4096;
 // --format's value for each archive's suggested format.
 constexpr std::string_view suggested_format_word = "auto";
 
-constexpr std::array<OptionSpec, 14> options{{
+constexpr std::array<OptionSpec, 16> options{{
     {OptionId::list, 'l', "list", "",
      "show what ARCHIVE holds instead of writing it: a line\n"
      "per entry, with the duration under /N if given;\n"
@@ -50,6 +52,15 @@ constexpr std::array<OptionSpec, 14> options{{
     {OptionId::quiet, 'q', "quiet", "",
      "print nothing on standard output and ask nothing:\n"
      "the command line names the archive and the format"},
+    {OptionId::preview, '\0', "preview", "FILE",
+     "write no WAV but one HTML page that shows and plays\n"
+     "every entry in each format, named as the outputs\n"
+     "plus .html, or FILE; open it in a browser",
+     2, true},
+    {OptionId::preview_max, '\0', "preview-max", "MIB",
+     "let the preview hold entries of up to MIB MiB in\n"
+     "all (64 without it)",
+     2},
     {OptionId::help, 'h', "help", "", "print this text"},
     {OptionId::version, 'V', "version", "", "print the version"},
 }};
@@ -156,6 +167,26 @@ void take_value(const OptionSpec& option, std::string_view shown_name, std::opti
       request.entries = std::move(entries);
       return;
     }
+    case OptionId::preview:
+      if (!value || value->empty()) return scan.fail(option_named + " needs a file name after '='");
+      request.preview = true;
+      request.preview_page = std::string(*value);
+      return;
+    case OptionId::preview_max: {
+      if (!value || value->empty()) return scan.fail(option_named + " needs a number of MiB");
+      std::uint32_t mib = 0;
+      bool digits = value->size() <= 4;
+      for (const char c : *value) {
+        if (c < '0' || c > '9') digits = false;
+        if (digits) mib = mib * 10 + static_cast<std::uint32_t>(c - '0');
+      }
+      if (!digits || mib < 1 || mib > max_preview_mib) {
+        return scan.fail(option_named + " takes a number of MiB from 1 to " +
+                         std::to_string(max_preview_mib) + ", not " + quoted(*value));
+      }
+      request.preview_max_mib = mib;
+      return;
+    }
     default:
       return;
   }
@@ -181,6 +212,9 @@ void set_switch(OptionId id, OptionScan& scan, RunRequest& request) {
       return;
     case OptionId::sync:
       request.sync = true;
+      return;
+    case OptionId::preview:
+      request.preview = true;
       return;
     case OptionId::help:
       scan.help = true;
@@ -239,6 +273,8 @@ class Scanner {
     }
     const OptionSpec& option = *match.option;
     const std::string shown_name = std::string(end_of_options) + std::string(option.long_name);
+    if (option.value_optional && equals == std::string_view::npos)
+      return set_switch(option.id, scan_, request_);
     if (option.value_name.empty()) {
       if (equals != std::string_view::npos)
         return scan_.fail("option " + quoted(shown_name) + " takes no value");
@@ -377,6 +413,20 @@ std::optional<UsageError> check_pack(const OptionScan& scan, Invocation& invocat
   return std::nullopt;
 }
 
+// A preview takes one archive, and an option word only if it is a usable one.
+std::optional<UsageError> check_preview(Invocation& invocation) {
+  RunRequest& request = invocation.request;
+  if (invocation.archives.size() > 1) return UsageError{"option '--preview' takes one archive name"};
+  if (!invocation.archives.empty()) request.words = invocation.archives.front();
+  invocation.archives.clear();
+  const CommandWords& words = request.words;
+  if (words.archive_name.empty()) return UsageError{"option '--preview' needs an archive name"};
+  if (!format_given(request) && !words.option_word.empty() && !check_option_word(words.option_word)) {
+    return UsageError{"option word " + quoted(words.option_word) + " is none of /1 to /7"};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::span<const OptionSpec> option_table() { return options; }
@@ -409,6 +459,12 @@ std::variant<Invocation, UsageError> parse_command_line(std::span<const std::str
   }
   if (scan.first_error) return *scan.first_error;
   RunRequest& request = invocation.request;
+  if (request.preview && (scan.list || scan.pack)) {
+    const char* other = scan.pack ? "'--pack'" : request.json ? "'--json'" : "'--list'";
+    return UsageError{std::string("options '--preview' and ") + other + " do not go together"};
+  }
+  if (!request.preview && request.preview_max_mib)
+    return UsageError{"option '--preview-max' needs '--preview'"};
   if (auto error = check_pack(scan, invocation)) return *error;
   if (invocation.action == Action::pack) {
     request.pack->dry_run = scan.list;
@@ -420,6 +476,11 @@ std::variant<Invocation, UsageError> parse_command_line(std::span<const std::str
     if (auto error = take_listing_words(scan.words, invocation)) return *error;
   } else {
     request.words = words_from_arguments(scan.words);
+  }
+  if (request.preview) {
+    invocation.action = Action::preview;
+    if (auto error = check_preview(invocation)) return *error;
+    return invocation;
   }
   if (scan.list) {
     invocation.action = Action::list;

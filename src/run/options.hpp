@@ -16,7 +16,7 @@
 
 namespace velmext {
 
-enum class Action { extract, list, pack, help, version };
+enum class Action { extract, list, pack, preview, help, version };
 
 // --pack: the archive to write and what goes into it.
 struct PackRequest {
@@ -41,10 +41,13 @@ struct RunRequest {
   bool sync = false;                      // --sync: each output on the disk before it takes its name
   bool quiet = false;  // --quiet: nothing on standard output, nothing asked; every failure on standard error
   bool json = false;   // --json: the listing as one JSON document
-  std::optional<OptionCode> format;       // --format: the run's format, over any option word
-  bool suggested_format = false;          // --format auto: each archive in the format its suggestion names
-  std::optional<EntrySelection> entries;  // --entries: only these entries are written or listed
-  std::optional<PackRequest> pack;        // --pack: an archive written from files; --list shows it instead
+  std::optional<OptionCode> format;         // --format: the run's format, over any option word
+  bool suggested_format = false;            // --format auto: each archive in the format its suggestion names
+  std::optional<EntrySelection> entries;    // --entries: only these entries are written or listed
+  std::optional<PackRequest> pack;          // --pack: an archive written from files; --list shows it instead
+  bool preview = false;                     // --preview: a page to see and hear the entries, no WAV
+  std::optional<std::string> preview_page;  // --preview=FILE: the page's name, else the outputs' plus .html
+  std::optional<std::uint32_t> preview_max_mib;  // --preview-max: the most the page may hold
 };
 
 // Whether --format was given, a number or auto: every word is then an archive.
@@ -83,6 +86,8 @@ enum class OptionId {
   convert,
   sync,
   quiet,
+  preview,
+  preview_max,
   help,
   version
 };
@@ -97,6 +102,7 @@ struct OptionSpec {
   // The fewest letters the long name may be cut to: an option added beside
   // one that shares its first letters leaves the older one's cuts to it.
   std::size_t shortest_cut = 0;
+  bool value_optional = false;  // the value, if any, only as "--name=VALUE"
 };
 
 // Every option the tool takes, in the order --help shows them.

@@ -7,6 +7,7 @@
 #include "run/listing.hpp"
 #include "run/options.hpp"
 #include "run/pack_run.hpp"
+#include "run/preview_page.hpp"
 #include "run/usage.hpp"
 
 namespace velmext {
@@ -26,6 +27,8 @@ int run_command_line(std::span<const std::string_view> arguments, Platform& plat
       return list_archives(std::move(invocation.request), invocation.archives, platform);
     case Action::pack:
       return pack_archive(invocation.request, platform);
+    case Action::preview:
+      return preview_archive(invocation.request, platform);
     case Action::extract:
       break;
   }

@@ -22,13 +22,14 @@ namespace {
 // Where an option's help begins on its line.
 constexpr std::size_t help_column = 24;
 
-constexpr std::array<std::string_view, 20> lines_before_options{
+constexpr std::array<std::string_view, 21> lines_before_options{
     title_line,
     "",
     "Usage: velmext [OPTION]... [ARCHIVE] [/N]",
     "       velmext --format N [OPTION]... [ARCHIVE]...",
     "       velmext --list [OPTION]... ARCHIVE [/N]",
     "       velmext --pack NEW [OPTION]... FILE...",
+    "       velmext --preview[=FILE] [OPTION]... ARCHIVE [/N]",
     "       velmext --help | --version",
     "",
     "Writes every entry of the VELM speech archive ARCHIVE as ARCHIVE_<n>.wav,",
@@ -47,9 +48,9 @@ constexpr std::array<std::string_view, 20> lines_before_options{
 
 constexpr std::array<std::string_view, 5> lines_after_options{
     "",
-    "Exit status: 0 done, 1 archive or entry not found, 2 a command line the",
-    "tool does not take, 130 stopped by Ctrl+C, 255 a file or console operation",
-    "failed; over several archives, the highest of theirs.",
+    "Exit status: 0 done, 1 archive or entry not found (or a preview too large),",
+    "2 a command line the tool does not take, 130 stopped by Ctrl+C, 255 a file",
+    "or console operation failed; over several archives, the highest of theirs.",
     "See the manual page velmext(1) and the README for more; installed, the README",
 };
 
@@ -76,7 +77,11 @@ void add_option_lines(std::vector<std::string>& lines, const OptionSpec& option)
   std::string names = option.short_name != '\0' ? std::string{' ', ' ', '-', option.short_name, ',', ' '}
                                                 : std::string(6, ' ');
   names.append("--").append(option.long_name);
-  if (!option.value_name.empty()) names.append("=").append(option.value_name);
+  if (option.value_optional) {
+    names.append("[=").append(option.value_name).append("]");
+  } else if (!option.value_name.empty()) {
+    names.append("=").append(option.value_name);
+  }
   std::string_view help = option.help;
   if (names.size() + 2 > help_column) {
     lines.push_back(std::move(names));

@@ -36,12 +36,15 @@ std::string describe(const std::variant<Invocation, UsageError>& parsed) {
       return text;
     }
     case Action::list:
+    case Action::preview:
     case Action::extract:
       break;
   }
   const RunRequest& request = invocation.request;
-  std::string text = (invocation.action == Action::list ? "list [" : "extract [") +
-                     request.words.archive_name + "] [" + request.words.option_word + "]";
+  const char* action = invocation.action == Action::list      ? "list ["
+                       : invocation.action == Action::preview ? "preview ["
+                                                              : "extract [";
+  std::string text = action + request.words.archive_name + "] [" + request.words.option_word + "]";
   if (request.output_dir) text += " into [" + *request.output_dir + "]";
   if (request.sync) text += " synced";
   if (request.decode) text += " decode";
@@ -55,6 +58,8 @@ std::string describe(const std::variant<Invocation, UsageError>& parsed) {
       text.append(" ").append(std::to_string(range.low)).append("-").append(std::to_string(range.high));
     }
   }
+  if (request.preview_page) text += " page [" + *request.preview_page + "]";
+  if (request.preview_max_mib) text += " max " + std::to_string(*request.preview_max_mib);
   for (const CommandWords& archive : invocation.archives) text += " archive [" + archive.archive_name + "]";
   return text;
 }
@@ -145,6 +150,67 @@ INSTANTIATE_TEST_SUITE_P(
                   "list [] [/4] archive [TALK] archive [X]"},
         ParseCase{"ListTakesNoValue", {"--list=talk"}, "error: option '--list' takes no value"},
         ParseCase{"UnknownBeforeList", {"--x", "--list", "talk"}, "error: unknown option '--x'"}),
+    velmext::testing::CaseName{});
+
+// --preview takes one archive as a listing does; its page's name only after
+// "=", so that the next word stays the archive.
+INSTANTIATE_TEST_SUITE_P(
+    Preview, ParseCommandLine,
+    ::testing::Values(
+        ParseCase{"Preview", {"--preview", "talk"}, "preview [TALK] []"},
+        ParseCase{"PreviewWithAnOptionWord", {"talk", "/3", "--preview"}, "preview [TALK] [/3]"},
+        ParseCase{
+            "PreviewNamesItsPage", {"--preview=Page.html", "talk"}, "preview [TALK] [] page [Page.html]"},
+        ParseCase{
+            "PreviewTakesTheNextWordAsTheArchive", {"--preview", "page.html"}, "preview [PAGE.HTML] []"},
+        ParseCase{"PreviewWithItsLimit",
+                  {"--preview-max=100", "--preview", "-o", "out", "talk"},
+                  "preview [TALK] [] into [out] max 100"},
+        ParseCase{"PreviewLimitAsTheNextArgument",
+                  {"--preview", "--preview-max", "1", "t"},
+                  "preview [T] [] max 1"},
+        ParseCase{"PreviewWithFormat", {"--preview", "-f", "4", "talk"}, "preview [TALK] [] format 4"},
+        ParseCase{"PreviewAbbreviated", {"--preview-m=7", "--preview", "t"}, "preview [T] [] max 7"},
+        ParseCase{
+            "PreviewWithoutAnArchive", {"--preview"}, "error: option '--preview' needs an archive name"},
+        ParseCase{"PreviewWithFormatAndTwoArchives",
+                  {"--preview", "-f4", "a", "b"},
+                  "error: option '--preview' takes one archive name"},
+        ParseCase{"PreviewWithAnUnusableOptionWord",
+                  {"--preview", "talk", "/9"},
+                  "error: option word '/9' is none of /1 to /7"},
+        ParseCase{"PreviewPageEmpty",
+                  {"--preview=", "talk"},
+                  "error: option '--preview' needs a file name after '='"},
+        ParseCase{"PreviewAndList",
+                  {"--preview", "--list", "talk"},
+                  "error: options '--preview' and '--list' do not go together"},
+        ParseCase{"PreviewAndJson",
+                  {"--json", "--preview", "talk"},
+                  "error: options '--preview' and '--json' do not go together"},
+        ParseCase{"PreviewLimitWithoutPreview",
+                  {"--preview-max=10", "talk"},
+                  "error: option '--preview-max' needs '--preview'"},
+        ParseCase{"PreviewLimitZero",
+                  {"--preview", "--preview-max=0", "t"},
+                  "error: option '--preview-max' takes a number of MiB from 1 to 4096, not '0'"},
+        ParseCase{"PreviewLimitTooLarge",
+                  {"--preview", "--preview-max=4097", "t"},
+                  "error: option '--preview-max' takes a number of MiB from 1 to 4096, not '4097'"},
+        ParseCase{"PreviewLimitNotANumber",
+                  {"--preview", "--preview-max=1e3", "t"},
+                  "error: option '--preview-max' takes a number of MiB from 1 to 4096, not '1e3'"},
+        ParseCase{"PreviewLimitMissing",
+                  {"--preview", "t", "--preview-max"},
+                  "error: option '--preview-max' needs a number of MiB"},
+        // --preview came beside --pack: the cuts --pack had stay its own.
+        ParseCase{"CutOfPackBesidePreview", {"--p", "new", "a"}, "pack [new] [a]"},
+        ParseCase{"PreviewAndPack",
+                  {"--preview", "--pack", "new", "a"},
+                  "error: options '--preview' and '--pack' do not go together"},
+        ParseCase{"PreviewIsAmbiguousCut",
+                  {"--previ", "t"},
+                  "error: option '--previ' is ambiguous; possibilities: '--preview' '--preview-max'"}),
     velmext::testing::CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(

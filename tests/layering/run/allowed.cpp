@@ -1,3 +1,4 @@
 // Uses only what the run may use.
 #include "archive/directory.hpp"
 #include "platform/file.hpp"
+#include "preview/page.hpp"

@@ -1,0 +1,41 @@
+cmake_minimum_required(VERSION 3.25)
+# Writes files of the source tree into a C++ header as string constants, so
+# that the program carries them without reading them at run time. Run as:
+# cmake -DOUTPUT=<header> -DNAMESPACE=<ns> -DINPUTS="<name>=<file>|..." -P embed_text.cmake
+#
+# Each byte becomes a \x escape, in lines of 16 bytes, so that any text
+# (quotes, backslashes, bytes beyond ASCII) comes through exactly.
+if(NOT OUTPUT OR NOT NAMESPACE OR NOT INPUTS)
+  message(FATAL_ERROR "OUTPUT, NAMESPACE and INPUTS must be set")
+endif()
+set(text "// Made at build time by cmake/embed_text.cmake; do not edit.\n#pragma once\n\n")
+string(APPEND text "#include <string_view>\n\nnamespace ${NAMESPACE} {\n")
+string(REPLACE "|" ";" inputs "${INPUTS}")
+foreach(input IN LISTS inputs)
+  string(REGEX MATCH "^([a-z_]+)=(.*)$" matched "${input}")
+  if(NOT matched)
+    message(FATAL_ERROR "input '${input}' is not NAME=FILE")
+  endif()
+  set(name ${CMAKE_MATCH_1})
+  set(file "${CMAKE_MATCH_2}")
+  file(READ "${file}" hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  # 16 bytes (32 hexadecimal digits) to a line.
+  set(lines "")
+  foreach(at RANGE 0 ${digits} 32)
+    string(SUBSTRING "${hex}" ${at} 32 chunk)
+    if(chunk STREQUAL "")
+      continue()
+    endif()
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "\\\\x\\1" chunk "${chunk}")
+    string(APPEND lines "\n    \"${chunk}\"")
+  endforeach()
+  get_filename_component(shown "${file}" NAME)
+  string(APPEND text "\n// ${shown}\ninline constexpr char ${name}_bytes[] =${lines};\n")
+  string(APPEND text "inline constexpr std::string_view ${name}{${name}_bytes, ${size}};\n")
+endforeach()
+string(APPEND text "\n}  // namespace ${NAMESPACE}\n")
+file(WRITE ${OUTPUT}.new "${text}")
+file(COPY_FILE ${OUTPUT}.new ${OUTPUT} ONLY_IF_DIFFERENT)
+file(REMOVE ${OUTPUT}.new)
