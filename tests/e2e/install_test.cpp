@@ -37,8 +37,10 @@ void place(const fs::path& file, std::string_view bytes) {
 }
 
 // CMake's messages are wrapped: the text with each run of blanks and line
-// ends as one blank.
-std::string flat(const std::string& text) {
+// ends as one blank. A build tool shows a failing step's messages on
+// standard error (make) or on standard output (Ninja): both are read.
+std::string flat(const Outcome& run) {
+  const std::string text = run.out + "\n" + run.err;
   std::string one_line;
   for (const char c : text) {
     const bool blank = c == ' ' || c == '\n';
@@ -141,7 +143,7 @@ TEST_F(Install, UninstallRemovesExactlyWhatTheInstallWrote) {
   // Nothing is recorded any more: a second uninstall removes nothing.
   const Outcome again = uninstall("");
   EXPECT_NE(again.exit_status, 0);
-  EXPECT_NE(flat(again.err).find("is recorded: nothing to remove"), std::string::npos) << again.err;
+  EXPECT_NE(flat(again).find("is recorded: nothing to remove"), std::string::npos) << again.out << again.err;
 }
 
 TEST_F(Install, UninstallWithAnotherDestdirRemovesNothing) {
@@ -153,8 +155,8 @@ TEST_F(Install, UninstallWithAnotherDestdirRemovesNothing) {
   TempDir elsewhere;
   const Outcome run = uninstall(elsewhere.path().string());
   EXPECT_NE(run.exit_status, 0);
-  EXPECT_NE(flat(run.err).find("not " + elsewhere.path().string() + ": nothing removed"), std::string::npos)
-      << run.err;
+  EXPECT_NE(flat(run).find("not " + elsewhere.path().string() + ": nothing removed"), std::string::npos)
+      << run.out << run.err;
   EXPECT_EQ(tree(destdir.path(), false), installed);
   // With the DESTDIR of the install it goes ahead.
   EXPECT_EQ(uninstall(destdir.path().string()).exit_status, 0);
