@@ -9,7 +9,7 @@ seconds=${1:-20}
 shift || true
 targets=("$@")
 [ "${#targets[@]}" -gt 0 ] || targets=(fuzz_command_line fuzz_answer_rules fuzz_run fuzz_voc_decoder fuzz_adpcm_decoder
-  fuzz_format_scores)
+  fuzz_format_scores fuzz_wave_reader)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j "${VELMEXT_JOBS:-$(nproc 2>/dev/null || echo 2)}"

@@ -95,6 +95,9 @@ std::vector<float> resampled(const std::vector<float>& frames, std::uint16_t cha
   if (from == to || frames.empty()) return frames;
   const std::size_t in_frames = frames.size() / channels;
   const auto out_frames = static_cast<std::size_t>(std::llround(static_cast<double>(in_frames) * to / from));
+  // Too few frames for one at the new rate; the resampler must not be given
+  // an empty output.
+  if (out_frames == 0) return {};
   std::vector<float> out(out_frames * channels);
   const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
   const soxr_quality_spec_t quality = soxr_quality_spec(SOXR_HQ, 0);

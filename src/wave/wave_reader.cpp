@@ -30,7 +30,8 @@ bool tag_is(std::span<const std::byte> bytes, std::size_t at, std::string_view t
 bool usual_width(std::uint16_t bits) { return bits == 8 || bits == 16 || bits == 24 || bits == 32; }
 
 // The format chunk's fields, or the fault they show.
-WaveFault read_format(const ReadAt& read, std::uint64_t offset, std::uint32_t size, WaveFormat& format) {
+// A format chunk that the file's end cuts short holds no format.
+WaveFault read_format(const ReadAt& read, std::uint64_t offset, std::uint64_t size, WaveFormat& format) {
   if (size < plain_format_size) return WaveFault::no_format_chunk;
   std::array<std::byte, extensible_format_size> bytes{};
   read(offset, std::span(bytes).first(std::min<std::size_t>(size, bytes.size())));
@@ -64,7 +65,7 @@ WaveLayout read_wave_layout(const ReadAt& read, std::uint64_t file_size) {
     const std::uint64_t body = at + chunk_header_size;
     if (tag_is(header, 0, "fmt ") && !have_format) {
       have_format = true;
-      format_fault = read_format(read, body, size, layout.format);
+      format_fault = read_format(read, body, std::min<std::uint64_t>(size, file_size - body), layout.format);
     } else if (tag_is(header, 0, "data") && !have_data) {
       have_data = true;
       layout.data_offset = body;

@@ -597,6 +597,15 @@ INSTANTIATE_TEST_SUITE_P(Pack, Convert,
                                                        "-r 22050 -c 1 -b 8 -e unsigned", 0.05}),
                          CaseName{});
 
+TEST(Pack, ConvertingTooFewFramesForOneGivesAnEmptyEntry) {
+  TempDir dir;
+  dir.write("a.wav", expected_wave(1, 22050, 8, "x"));
+  const Outcome run = run_tool({"--pack", "NEW.VLM", "--convert", "-f3", "a.wav"}, dir.path());
+  if (run.exit_status == 2 && run.err.find("libsoxr") != std::string::npos) GTEST_SKIP() << run.err;
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(entry_of(dir.read("NEW.VLM"), 1), "");
+}
+
 TEST(Pack, ConvertLeavesWavsOfTheTargetFormatAsTheyAre) {
   TempDir dir;
   const std::string samples = pattern_bytes(300);

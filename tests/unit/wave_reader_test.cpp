@@ -91,6 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"NoFormat", riff(chunk("data", "ab")), WaveFault::no_format_chunk, 0, 0},
         LayoutCase{"ShortFormat", riff(chunk("fmt ", "abcd") + chunk("data", "ab")),
                    WaveFault::no_format_chunk, 0, 0},
+        LayoutCase{"FormatCutByTheEnd", riff(plain_format).substr(0, 30), WaveFault::no_format_chunk, 0, 0},
         LayoutCase{"Float", riff(chunk("fmt ", format_body(3, 1, 11025, 32)) + chunk("data", "ab")),
                    WaveFault::not_pcm, 0, 0},
         LayoutCase{"TwelveBits", riff(chunk("fmt ", format_body(1, 1, 11025, 12)) + chunk("data", "ab")),
