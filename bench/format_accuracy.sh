@@ -17,10 +17,10 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 corpus=${2:-$build/format-corpus}
 scores=$build/bench/format_scores
-for need in "$scores" "$build/bench/velm_pack"; do
+for need in "$scores" "$build/velmext"; do
   [ -x "$need" ] || { echo "build first: cmake -S . -B $build -DCMAKE_BUILD_TYPE=Release && cmake --build $build" >&2; exit 2; }
 done
-[ -f "$corpus/manifest.tsv" ] || bash bench/format_corpus.sh "$corpus" "$build/bench/velm_pack"
+[ -f "$corpus/manifest.tsv" ] || bash bench/format_corpus.sh "$corpus" "$build/velmext"
 
 results=$(mktemp "${TMPDIR:-/tmp}/format-accuracy-XXXXXX")
 trap 'rm -f "$results"' EXIT

@@ -8,7 +8,7 @@
 # different voices.
 #
 # Usage: bash bench/format_corpus.sh OUTDIR PACKER [SPEECH_COUNT]   (SPEECH_COUNT at most 126)
-#   PACKER is the built bench/velm_pack. Writes OUTDIR/OPTION_N.VLM (N = 1..7)
+#   PACKER is the built velmext, whose --pack writes the archives. Writes OUTDIR/OPTION_N.VLM (N = 1..7)
 #   and OUTDIR/manifest.tsv: option, archive, entry, kind, seconds, name.
 # Deterministic: the same tools give the same bytes on every run (sox -R).
 set -euo pipefail
@@ -221,7 +221,7 @@ for o in "${!options[@]}"; do
     files+=("$raw")
     printf '%s\tOPTION_%s.VLM\t%d\t%s\t%s\t%s\n' "$option" "$option" "$k" "$kind" "$seconds" "$rest" >>"$out/manifest.tsv"
   done
-  "$packer" "$out/OPTION_$option.VLM" "${files[@]}"
+  "$packer" -q --pack "$out/OPTION_$option.VLM" "${files[@]}"
 done
 rm -rf "$src" "$out/raw"
 echo "corpus: ${#entries[@]} sounds in 7 formats in $out"

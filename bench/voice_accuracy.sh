@@ -31,11 +31,11 @@ voices=${2:-$build/voices}
 synthetic=${3:-$build/synthetic}
 jobs=${VELMEXT_JOBS:-4}
 scores=$build/bench/format_scores
-for need in "$scores" "$build/bench/velm_pack"; do
+for need in "$scores" "$build/velmext"; do
   [ -x "$need" ] || { echo "build first: cmake -S . -B $build -DCMAKE_BUILD_TYPE=Release -DVELMEXT_BENCH=ON && cmake --build $build" >&2; exit 2; }
 done
-[ -f "$voices/manifest.tsv" ] || bash bench/voice_corpus.sh "$voices" "$build/bench/velm_pack"
-[ -f "$synthetic/manifest.tsv" ] || bash bench/format_corpus.sh "$synthetic" "$build/bench/velm_pack"
+[ -f "$voices/manifest.tsv" ] || bash bench/voice_corpus.sh "$voices" "$build/velmext"
+[ -f "$synthetic/manifest.tsv" ] || bash bench/format_corpus.sh "$synthetic" "$build/velmext"
 
 work=$build/voice-accuracy
 rm -rf "$work"

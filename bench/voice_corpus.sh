@@ -34,7 +34,7 @@
 # entries from several voices of one package (judged as a whole).
 #
 # Usage: bash bench/voice_corpus.sh OUTDIR PACKER
-#   PACKER is the built bench/velm_pack. Writes OUTDIR/*.VLM and
+#   PACKER is the built velmext, whose --pack writes the archives. Writes OUTDIR/*.VLM and
 #   OUTDIR/manifest.tsv: option, archive, entry, package, voice, seconds,
 #   version, name, kind (single or group). Uses at most VELMEXT_JOBS (4) sox
 #   processes at a time. Deterministic (sox -R).
@@ -246,11 +246,11 @@ pack_all() {
           printf '%s\t%s\t%d\t%s\t%s\t%s\t%s\t%s\tsingle\n' "$option" "$archive" "$k" "$package" "$voice" "$seconds" \
             "$vname" "$name" >>"$manifest"
           if [ "$k" = 240 ]; then
-            "$packer" "$out/$archive" "${files[@]}"
+            "$packer" -q --pack "$out/$archive" "${files[@]}"
             files=(); k=0; part=$((part + 1))
           fi
         done
-        [ "$k" -gt 0 ] && "$packer" "$out/$(printf '%s_%s_%s_%02d.VLM' "$package" "$version" "$option" "$part")" "${files[@]}"
+        [ "$k" -gt 0 ] && "$packer" -q --pack "$out/$(printf '%s_%s_%s_%02d.VLM' "$package" "$version" "$option" "$part")" "${files[@]}"
       done
       # Archives of 8 entries: the rows sorted by voice dealt round-robin over
       # the groups, so each group takes entries of as many voices as there are.
@@ -271,7 +271,7 @@ pack_all() {
             printf '%s\t%s\t%d\t%s\t%s\t%s\t%s\t%s\tgroup\n' "$option" "$archive" "$((j + 1))" "$package" "$voice" \
               "$seconds" "$vname" "$name" >>"$manifest"
           done
-          "$packer" "$out/$archive" "${files[@]}"
+          "$packer" -q --pack "$out/$archive" "${files[@]}"
         done
       done
     done
