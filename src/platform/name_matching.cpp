@@ -79,4 +79,31 @@ std::vector<std::string_view> leading_paths(std::string_view path, PathStyle sty
   }
 }
 
+PathPieces path_pieces(std::string_view path, PathStyle style) {
+  const std::string_view separators = style == PathStyle::windows ? "\\/" : "/";
+  std::size_t root = style == PathStyle::windows ? windows_root_length(path) : 0;
+  if (root < path.size() && separators.find(path[root]) != std::string_view::npos) ++root;
+  PathPieces pieces{path.substr(0, root), {}};
+  for (std::size_t start = root; start <= path.size();) {
+    const std::size_t end = std::min(path.find_first_of(separators, start), path.size());
+    if (end > start) pieces.parts.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return pieces;
+}
+
+std::string path_key(std::string_view path, PathStyle style) {
+  const PathPieces pieces = path_pieces(path, style);
+  std::string key = in_capitals(pieces.root);
+  if (style == PathStyle::windows) std::replace(key.begin(), key.end(), '\\', '/');
+  bool first = true;
+  for (const std::string_view part : pieces.parts) {
+    if (part == ".") continue;
+    if (!first) key += '/';
+    key += in_capitals(part);
+    first = false;
+  }
+  return key;
+}
+
 }  // namespace velmext

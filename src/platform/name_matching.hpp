@@ -81,4 +81,18 @@ PathParts split_path(std::string_view path, PathStyle style = host_path_style);
 // ("C:", "C:\") or the share of a network path ("\\server\share").
 std::vector<std::string_view> leading_paths(std::string_view path, PathStyle style = host_path_style);
 
+// A path's root ("/", or on Windows a drive letter or network share with
+// the separator behind it, as in "C:\\"; or empty) and its parts, empty
+// parts left out: "/x//./y/" gives "/" and "x", ".", "y".
+struct PathPieces {
+  std::string_view root;
+  std::vector<std::string_view> parts;
+};
+PathPieces path_pieces(std::string_view path, PathStyle style = host_path_style);
+
+// What two spellings of one path share, as the lookup compares names: the
+// root and the parts in capitals, joined with "/", "." parts and empty ones
+// left out. ".." parts are kept, since a link may stand before them.
+std::string path_key(std::string_view path, PathStyle style = host_path_style);
+
 }  // namespace velmext

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include "archive/directory.hpp"
 #include "archive/entry_extraction.hpp"
@@ -21,6 +23,7 @@
 #include "run/listing.hpp"
 #include "run/listing_rows.hpp"
 #include "run/quiet_console.hpp"
+#include "run/run_outputs.hpp"
 #include "run/tool.hpp"
 #include "run/usage.hpp"
 
@@ -82,82 +85,135 @@ std::string summary_line(std::int16_t entry_count, std::string_view archive_name
   return line;
 }
 
+// What an archive's outputs clash with, as said behind its name.
+std::string clash_text(const Console& console, const OutputClash& clash) {
+  const std::string output = as_shown_in_diagnostic(console, clash.output);
+  const std::string other = as_shown_in_diagnostic(console, clash.other);
+  switch (clash.kind) {
+    case OutputClash::Kind::replaces_archive:
+      return "its output " + output + " would replace the archive " + other;
+    case OutputClash::Kind::replaces_outputs:
+      return "its outputs would replace those of " + other;
+    case OutputClash::Kind::written_twice:
+      break;
+  }
+  return "two of its entries would be written to " + output;
+}
+
+// Each entry to write and its output's path, in the order they are written.
+struct PlannedOutputs {
+  std::vector<int> numbers;
+  std::vector<std::string> paths;
+};
+
+PlannedOutputs plan_outputs(const RunRequest& request, const ArchiveDirectory& directory,
+                            std::string_view stem) {
+  PlannedOutputs planned;
+  for (int number = 1; number <= directory.entry_count(); ++number) {
+    if (request.entries && !request.entries->contains(number)) continue;
+    planned.numbers.push_back(number);
+    planned.paths.push_back(make_output_name(stem, number));
+  }
+  return planned;
+}
+
+// The format a run writes into the headers: given, from the option word,
+// from the archive's own suggestion (with the line that says so), or left
+// to ask; none at all when every entry is decoded.
+struct RunFormat {
+  std::optional<OptionCode> code;
+  bool ask = false;
+  std::string announced;
+};
+
+// The format, or the exit status of an archive refused for the want of one.
+std::variant<RunFormat, int> choose_format(const RunRequest& request, File& archive,
+                                           const ArchiveDirectory& directory, Console& console,
+                                           std::string_view name_on_disk) {
+  RunFormat format;
+  format.code = request.format;
+  if (!format.code) format.code = check_option_word(request.words.option_word);
+  if (format.code) return format;
+  if (request.decode && every_entry_decodes(archive, directory, request.entries)) return format;
+  if (request.suggested_format) {
+    const analysis::Suggestion suggestion =
+        suggest_for_archive(archive, directory, request.entries ? &*request.entries : nullptr);
+    if (!suggestion.best) {
+      report_about(console, name_on_disk, "no format could be suggested; give one");
+      return exit_no_suggestion;
+    }
+    format.code = suggestion.best;
+    format.announced = "Format " + option_text(*format.code) + ", suggested with " +
+                       analysis::confidence_name(suggestion.confidence) + " confidence";
+    return format;
+  }
+  // Only --decode lets a quiet run come this far without a format.
+  if (request.quiet) return report_usage_error(console, quiet_needs_format);
+  format.ask = true;
+  return format;
+}
+
 // The entries of the opened archive written out, from the question for the
-// option to the summary.
-int extract_entries(const RunRequest& request, Platform& platform, const FoundArchive& found) {
+// option to the summary. Every output's path is formed, and checked against
+// the run's archives and earlier outputs, before anything is written.
+int extract_entries(const RunRequest& request, Platform& platform, const FoundArchive& found,
+                    RunOutputs& run_outputs) {
   Console& console = platform.console;
   File& archive = *found.file;
   // Standard output shows the name as the tool forms it; standard error
   // names the file a script can open.
   const std::string& name_on_disk = found.path;
   const std::string shown_name = as_shown(console, found.shown_name);
-  const DirectorySites directory_sites{sites::read_entry_count, sites::read_record};
-  std::optional<ArchiveDirectory> directory;
+  const ArchiveDirectory directory(archive, {sites::read_entry_count, sites::read_record});
   if (request.entries) {
     // Chosen entries the archive lacks stop the run before anything is written or asked.
-    directory.emplace(archive, directory_sites);
-    if (const auto missing = request.entries->first_missing(directory->entry_count())) {
-      report_about(console, name_on_disk, missing_entry_text(*missing, directory->entry_count()));
+    if (const auto missing = request.entries->first_missing(directory.entry_count())) {
+      report_about(console, name_on_disk, missing_entry_text(*missing, directory.entry_count()));
       return exit_entry_missing;
     }
   }
-  // The format: given, from the option word, from the archive's own
-  // suggestion, or asked; none when every entry is decoded.
-  std::optional<OptionCode> option_code = request.format;
-  if (!option_code) option_code = check_option_word(request.words.option_word);
-  bool format_needed = !option_code;
-  std::string format_line;
-  if (!option_code && (request.suggested_format || request.decode)) {
-    if (!directory) directory.emplace(archive, directory_sites);
-    format_needed = !(request.decode && every_entry_decodes(archive, *directory, request.entries));
-    if (format_needed && request.suggested_format) {
-      const analysis::Suggestion suggestion =
-          suggest_for_archive(archive, *directory, request.entries ? &*request.entries : nullptr);
-      if (!suggestion.best) {
-        report_about(console, name_on_disk, "no format could be suggested; give one");
-        return exit_no_suggestion;
-      }
-      option_code = suggestion.best;
-      format_needed = false;
-      format_line = "Format " + option_text(*option_code) + ", suggested with " +
-                    analysis::confidence_name(suggestion.confidence) + " confidence";
-    }
-    if (format_needed && request.quiet) return report_usage_error(console, quiet_needs_format);
+  // The directory parts as on disk; an output directory not yet made keeps
+  // the parts as given, as it is made.
+  const std::string stem = outputs_stem(platform.files, found, request.output_dir);
+  const PlannedOutputs outputs = plan_outputs(request, directory, stem);
+  run_outputs.add_archive(name_on_disk);
+  if (const auto clash = run_outputs.clash(outputs.paths)) {
+    report_about(console, name_on_disk, clash_text(console, *clash));
+    return exit_outputs_clash;
   }
+  auto chosen = choose_format(request, archive, directory, console, name_on_disk);
+  if (const int* refused = std::get_if<int>(&chosen)) return *refused;
+  RunFormat& format = std::get<RunFormat>(chosen);
+  run_outputs.add_outputs(name_on_disk, outputs.paths);
+
   if (request.output_dir) {
     ensure(platform.files.find_or_create_directory(*request.output_dir), sites::output_directory,
            platform.files.entry_on_disk(*request.output_dir));
   }
   platform.files.sync_outputs(request.sync);
-  // The directory parts as on disk, once the output directory is there.
-  const std::string stem = outputs_stem(platform.files, found, request.output_dir);
-  if (format_needed) option_code = ask_option(console);
+  if (format.ask) format.code = ask_option(console);
 
-  if (!directory) directory.emplace(archive, directory_sites);
   // The run goes on as it always has; the warning only says what it meets.
   const std::uint64_t archive_size = take(archive.size(), sites::archive_size);
-  if (const auto overrun = directory_overrun(directory->entry_count(), archive_size)) {
+  if (const auto overrun = directory_overrun(directory.entry_count(), archive_size)) {
     tell_warning(console, name_on_disk, *overrun, request.quiet);
   }
   say(console, "");
   say(console, "Extracting from " + shown_name);
-  if (!format_line.empty()) say(console, format_line);
+  if (!format.announced.empty()) say(console, format.announced);
   say(console, "");
   // Without a format every entry is decoded, and no header takes it.
-  const EntrySource source{archive, option_code.value_or(*OptionCode::from_char('1')), request.decode,
+  const EntrySource source{archive, format.code.value_or(*OptionCode::from_char('1')), request.decode,
                            archive_size};
-  directory->for_each_record([&](int number, const DirectoryRecord& record) {
-    if (request.entries && !request.entries->contains(number)) return;
-    const ArchiveEntry entry = decode_directory_record(record);
-    const std::string output_name = make_output_name(stem, number);
+  for (std::size_t k = 0; k < outputs.numbers.size(); ++k) {
+    const std::string& output_name = outputs.paths[k];
+    const ArchiveEntry entry = decode_directory_record(directory.record(outputs.numbers[k]));
     ensure(write_line(console, "Writing " + as_shown(console, output_name) + "..."), sites::announce_output,
            standard_output_name);
     extract_entry(source, entry, output_name, platform.files);
-  });
+  }
   say(console, "");
-  const int written =
-      request.entries ? request.entries->chosen_within(directory->entry_count()) : directory->entry_count();
-  say(console, summary_line(static_cast<std::int16_t>(written), shown_name));
+  say(console, summary_line(static_cast<std::int16_t>(outputs.numbers.size()), shown_name));
   ensure(archive.close(), sites::close_archive);
   return exit_success;
 }
@@ -168,7 +224,7 @@ void show_banner(Console& console) {
 }
 
 // One archive's part of a run: from its name to its summary.
-int extract_one(const RunRequest& request, Platform& platform) {
+int extract_one(const RunRequest& request, Platform& platform, RunOutputs& run_outputs) {
   Console& console = platform.console;
 
   std::string looked_up = name_to_look_up(request.words);
@@ -182,7 +238,7 @@ int extract_one(const RunRequest& request, Platform& platform) {
     return exit_archive_missing;
   }
   try {
-    return extract_entries(request, platform, found);
+    return extract_entries(request, platform, found, run_outputs);
   } catch (Failure& failure) {
     // A failure its site did not name concerns the archive.
     if (failure.subject.empty()) failure.subject = found.path;
@@ -255,21 +311,32 @@ struct RunConsole {
 
 int extract_archive(RunRequest request, Platform& platform) {
   RunConsole run(request, platform);
+  RunOutputs run_outputs;
   return run_reported(run.used.console, request.quiet, true, [&] {
     show_banner(run.used.console);
-    return extract_one(request, run.used);
+    return extract_one(request, run.used, run_outputs);
   });
 }
 
 int extract_archives(RunRequest request, std::span<const CommandWords> archives, Platform& platform) {
   RunConsole run(request, platform);
+  // Every archive of the run, so that no archive's output replaces another
+  // archive, whether it comes before or after.
+  RunOutputs run_outputs;
+  for (const CommandWords& archive : archives) {
+    const std::string& looked_up = name_to_look_up(archive);
+    const Result<bool> exists = platform.files.exists_matching(looked_up);
+    if (exists.ok() && exists.value()) {
+      run_outputs.add_archive(platform.files.path_on_disk(looked_up));
+    }
+  }
   int status = exit_success;
   for (std::size_t k = 0; k < archives.size(); ++k) {
     request.words = archives[k];
     const bool last = k + 1 == archives.size();
     status = std::max(status, run_reported(run.used.console, request.quiet, last, [&] {
                         if (k == 0) show_banner(run.used.console);
-                        return extract_one(request, run.used);
+                        return extract_one(request, run.used, run_outputs);
                       }));
   }
   return status;

@@ -16,6 +16,7 @@ inline constexpr int exit_entry_missing = 1;      // --entries chose one the arc
 inline constexpr int exit_no_suggestion = 1;      // --format auto met an archive with no suggestion
 inline constexpr int exit_pack_refused = 1;       // --pack refused its files or limits, wrote nothing
 inline constexpr int exit_preview_too_large = 1;  // --preview: more entry bytes than --preview-max
+inline constexpr int exit_outputs_clash = 1;      // an archive's outputs would replace an archive or outputs
 inline constexpr int exit_usage_error = 2;
 // A run stopped by Ctrl+C at a prompt, as a shell reports one ended by SIGINT.
 inline constexpr int exit_break = 130;

@@ -226,8 +226,11 @@ TEST(TypedName, IsFoundAsTypedWhenTheFormatMakesEveryWordAnArchive) {
   // Outputs go where the user may write.
   fs::create_directory(dir / "out");
   chmod((dir / "out").c_str(), 0777);
+  // Given twice, it is found twice; the second time its outputs would
+  // replace the first time's, and it is refused.
   const Outcome run = user.run({"-q", "-f1", "-o", "out", "x/talk", "x/talk"});
-  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.exit_status, 1) << run.err;
+  EXPECT_EQ(run.err, "velmext: x/talk: its outputs would replace those of x/talk\n");
   EXPECT_EQ(read_file(dir / "out" / "TALK_2.wav"), wav1(second_samples));
 }
 

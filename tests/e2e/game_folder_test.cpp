@@ -23,6 +23,7 @@ namespace velmext::testing {
 namespace {
 
 namespace fs = std::filesystem;
+using velmext::testing::PrintTo;
 
 // Three seconds of voice `seed`, as 16-bit mono at 11025 Hz or 8-bit mono
 // at 22050 Hz.
@@ -378,6 +379,102 @@ INSTANTIATE_TEST_SUITE_P(
         ManyStatusCase{"TwoOptionWords", {"-l", "game/Voc/CALLS.VLM", "/1", "game/Quiet/HUSH.VLM", "/2"}, 2},
         ManyStatusCase{
             "UnusableOptionWord", {"--json", "game/Voc/CALLS.VLM", "game/Quiet/HUSH.VLM", "/9"}, 2}),
+    CaseName{});
+
+// --- No output written twice, no archive replaced -----------------------------------
+
+// The outputs an archive of raw entries writes under /1: the samples as stored.
+std::map<std::string, std::string> outputs_of(const std::string& stem,
+                                              const std::vector<std::string>& entries) {
+  std::map<std::string, std::string> outputs;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    outputs[stem + "_" + std::to_string(k + 1) + ".wav"] =
+        expected_header_for_option(1, static_cast<std::uint32_t>(entries[k].size())) + entries[k];
+  }
+  return outputs;
+}
+
+const std::vector<std::string> first_entries{"first one", "first two"};
+const std::vector<std::string> second_entries{"second one", "second two", "second three"};
+
+std::string archive_of(const std::vector<std::string>& entries) {
+  ArchiveBuilder builder(static_cast<int>(entries.size()) + 1);
+  for (std::size_t k = 0; k < entries.size(); ++k) builder.add_entry(static_cast<int>(k) + 1, entries[k]);
+  return builder.bytes();
+}
+
+struct ClashCase {
+  const char* name;
+  const char* not_on_windows;                   // why Windows cannot express the case, or null
+  std::map<std::string, std::string> archives;  // path below the directory: bytes
+  std::vector<std::string> args;
+  std::string err;                             // the refusal, as a Linux path
+  std::map<std::string, std::string> written;  // every output, as a Linux path
+};
+
+class Clash : public ::testing::TestWithParam<ClashCase> {};
+
+TEST_P(Clash, RefusesTheArchiveWholeAndGoesOn) {
+  const ClashCase& c = GetParam();
+  VELMEXT_SKIP_ON_WINDOWS(c.not_on_windows);
+  const TempDir dir;
+  for (const auto& [path, bytes] : c.archives) {
+    fs::create_directories((dir / path).parent_path());
+    dir.write(path, bytes);
+  }
+  const Outcome run = run_tool(c.args, dir.path());
+  report_wine_silent_end(run.out, run.err, run.exit_status);
+  EXPECT_EQ(run.exit_status, 1) << run.err;
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(shown(run.err), c.err);
+  // Every archive as it was, and the outputs of those not refused alone.
+  std::map<std::string, std::string> expected = c.written;
+  expected.insert(c.archives.begin(), c.archives.end());
+  EXPECT_EQ(files_below(dir.path()), expected);
+}
+
+const std::string first_archive = archive_of(first_entries);
+const std::string second_archive = archive_of(second_entries);
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, Clash,
+    ::testing::Values(
+        ClashCase{"TwoFoldersIntoOneOutputDirectory",
+                  nullptr,
+                  {{"a/TALK.DAT", first_archive}, {"b/TALK.DAT", second_archive}},
+                  {"-q", "-f", "1", "-o", "out", "a/TALK.DAT", "b/TALK.DAT"},
+                  "velmext: b/TALK.DAT: its outputs would replace those of a/TALK.DAT\n",
+                  outputs_of("out/TALK.DAT", first_entries)},
+        ClashCase{"CaseTwins",
+                  "Windows keeps one spelling of a name in a directory",
+                  {{"talk.dat", first_archive}, {"Talk.dat", second_archive}},
+                  {"-q", "-f", "1", "talk.dat", "Talk.dat"},
+                  "velmext: Talk.dat: its outputs would replace those of talk.dat\n",
+                  outputs_of("TALK.DAT", first_entries)},
+        ClashCase{"TheSameArchiveTwice",
+                  nullptr,
+                  {{"game/TALK", first_archive}},
+                  {"-q", "-f1", "game/talk", "./game//TALK"},
+                  "velmext: ./game//TALK: its outputs would replace those of game/TALK\n",
+                  outputs_of("game/TALK", first_entries)},
+        ClashCase{"AnArchiveNamedLikeALaterOnesOutput",
+                  nullptr,
+                  {{"t", first_archive}, {"T_1.wav", second_archive}},
+                  {"-q", "-f", "1", "t", "T_1.wav"},
+                  "velmext: t: its output T_1.wav would replace the archive T_1.wav\n",
+                  outputs_of("T_1.WAV", second_entries)},
+        ClashCase{"AnArchiveNamedLikeAnEarlierOnesOutput",
+                  nullptr,
+                  {{"t", first_archive}, {"T_1.wav", second_archive}},
+                  {"-q", "-f", "1", "T_1.wav", "t"},
+                  "velmext: t: its output T_1.wav would replace the archive T_1.wav\n",
+                  outputs_of("T_1.WAV", second_entries)},
+        ClashCase{"AnArchiveInTheOutputDirectory",
+                  nullptr,
+                  {{"game/TALK", first_archive}, {"out/talk_2.wav", second_archive}},
+                  {"-q", "-f", "1", "-o", "out", "game/TALK", "out/talk_2.wav"},
+                  "velmext: game/TALK: its output out/TALK_2.wav would replace the archive out/talk_2.wav\n",
+                  outputs_of("out/TALK_2.WAV", second_entries)}),
     CaseName{});
 
 }  // namespace

@@ -112,5 +112,43 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"WindowsNoDirectory", "talk", windows, "", "talk"}),
     velmext::testing::CaseName{});
 
+// Spellings of one path share a key; others do not.
+struct KeyCase {
+  const char* name;
+  std::string_view path;
+  PathStyle style;
+  std::string_view key;
+};
+
+class PathKey : public ::testing::TestWithParam<KeyCase> {};
+
+TEST_P(PathKey, IsWhatSpellingsOfOnePathShare) {
+  EXPECT_EQ(path_key(GetParam().path, GetParam().style), GetParam().key);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, PathKey,
+    ::testing::Values(KeyCase{"Capitals", "game/Talk_1.wav", posix, "GAME/TALK_1.WAV"},
+                      KeyCase{"DotsAndDoubledSlashes", "./game//./TALK", posix, "GAME/TALK"},
+                      KeyCase{"TrailingSlash", "game/", posix, "GAME"},
+                      KeyCase{"Absolute", "//srv/x", posix, "/SRV/X"},
+                      KeyCase{"ParentsKept", "a/../b", posix, "A/../B"},
+                      KeyCase{"PosixBackslashIsAByte", "a\\b", posix, "A\\B"},
+                      KeyCase{"WindowsSeparators", "game\\snds/talk", windows, "GAME/SNDS/TALK"},
+                      KeyCase{"WindowsDriveRoot", "c:\\x\\.\\y", windows, "C:/X/Y"},
+                      KeyCase{"WindowsDriveAlone", "c:x", windows, "C:X"},
+                      KeyCase{"WindowsShare", "\\\\srv\\share\\x", windows, "//SRV/SHARE/X"}),
+    velmext::testing::CaseName{});
+
+TEST(PathPieces, AreTheRootAndTheParts) {
+  const PathPieces pieces = path_pieces("/x//./y/", PathStyle::posix);
+  EXPECT_EQ(pieces.root, "/");
+  EXPECT_EQ(pieces.parts, (std::vector<std::string_view>{"x", ".", "y"}));
+  const PathPieces drive = path_pieces("C:\\game\\snds", PathStyle::windows);
+  EXPECT_EQ(drive.root, "C:\\");
+  EXPECT_EQ(drive.parts, (std::vector<std::string_view>{"game", "snds"}));
+  EXPECT_TRUE(path_pieces("", PathStyle::posix).parts.empty());
+}
+
 }  // namespace
 }  // namespace velmext

@@ -1,0 +1,41 @@
+// The outputs of a whole run, formed before anything of an archive is
+// written, so that no output is written twice and no archive of the run is
+// written over. Pure: paths in, the clash out.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace velmext {
+
+// Why an archive's outputs may not be written. Names as shown to the user.
+struct OutputClash {
+  enum class Kind {
+    replaces_archive,  // `output` would be `other`, an archive of the run
+    replaces_outputs,  // an output would be one of `other`'s, an archive before it
+    written_twice,     // two of the archive's own entries would be `output`
+  };
+  Kind kind;
+  std::string output;
+  std::string other;
+};
+
+class RunOutputs {
+ public:
+  // An archive of the run, found on disk, named as shown.
+  void add_archive(std::string_view shown_name);
+  // The first clash of the outputs of the archive `shown_name`, compared as
+  // the lookup compares names; nothing when they are free to be written.
+  std::optional<OutputClash> clash(std::span<const std::string> outputs) const;
+  // The outputs of an archive that is going to write them.
+  void add_outputs(std::string_view shown_name, std::span<const std::string> outputs);
+
+ private:
+  std::map<std::string, std::string, std::less<>> archives_;  // by path_key: the name shown
+  std::map<std::string, std::string, std::less<>> outputs_;   // by path_key: the archive's name shown
+};
+
+}  // namespace velmext
