@@ -63,8 +63,10 @@ void write_archive(File& output, const ArchiveImage& image) {
     const std::uint32_t start = decode_directory_record(image.records[k]).start;
     if (!entry.lead.empty()) ensure(output.write_at(start, entry.lead), sites::write_archive);
     if (entry.file != nullptr) {
-      ensure(output.copy_from(*entry.file, entry.offset, start + entry.lead.size(), entry.length),
-             sites::copy_archive_entry);
+      const CopyStatus copied =
+          output.copy_from(*entry.file, entry.offset, start + entry.lead.size(), entry.length);
+      ensure(copied.read, sites::copy_archive_entry);
+      ensure(copied.written, sites::copy_archive_entry);
     } else if (!entry.bytes.empty()) {
       ensure(output.write_at(start, entry.bytes), sites::write_archive);
     }

@@ -21,6 +21,11 @@ constexpr std::size_t render_chunk = 64 * 1024;
 
 }  // namespace
 
+void ensure_copied(const CopyStatus& copied) {
+  ensure(copied.read, sites::read_samples);
+  ensure(copied.written, sites::copy_samples);
+}
+
 void write_decoded_entry(File& output, File& archive, std::uint32_t start, std::span<const std::byte> entry,
                          const VocSummary& summary) {
   const auto data_size = static_cast<std::uint32_t>(summary.data_size);
@@ -32,7 +37,7 @@ void write_decoded_entry(File& output, File& archive, std::uint32_t start, std::
   SegmentRenderer renderer(entry);
   while (const auto segment = segments.next()) {
     if (segment->kind == SegmentKind::copy) {
-      ensure(output.copy_from(archive, start + segment->offset, at, segment->size), sites::copy_samples);
+      ensure_copied(output.copy_from(archive, start + segment->offset, at, segment->size));
       at += segment->size;
       continue;
     }

@@ -11,6 +11,11 @@
 
 namespace velmext {
 
+// Ends the run on a failed copy of an entry's samples from the archive: a
+// read at read_samples (a failure about the archive), a write at
+// copy_samples (about the output). Throws Failure.
+void ensure_copied(const CopyStatus& copied);
+
 // Writes the header for the summary's format, the decoded data and, behind
 // an odd data size, RIFF's pad byte. `entry` holds the entry's bytes as read
 // from `archive` at `start` (zeros past its end), `summary` is their decoded

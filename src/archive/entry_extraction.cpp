@@ -84,12 +84,14 @@ void write_entry(const EntrySource& source, const ArchiveEntry& entry, std::stri
   const WriteAndCopy done = output->write_then_copy(build_wave_header(source.option_code, data_size), archive,
                                                     data_start, data_size);
   ensure(done.written, sites::write_header);
-  ensure(done.copied, sites::copy_samples);
+  ensure_copied(done.copied);
   ensure(output->close(), sites::close_output);
 }
 
 // Whether a failure at `site` met the archive rather than the output.
-bool reads_archive(FailSite site) { return site == sites::read_signature || site == sites::read_voc_entry; }
+bool reads_archive(FailSite site) {
+  return site == sites::read_signature || site == sites::read_voc_entry || site == sites::read_samples;
+}
 
 }  // namespace
 

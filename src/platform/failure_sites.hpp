@@ -45,6 +45,8 @@ inline constexpr FailSite copy_samples{0x2200, 0x0050};
 inline constexpr FailSite close_output{0x2200, 0x0060};
 // Reading a whole Creative Voice File entry to decode it.
 inline constexpr FailSite read_voc_entry{0x2200, 0x0070};
+// Reading the archive's samples while they are copied to an output.
+inline constexpr FailSite read_samples{0x2200, 0x0080};
 
 // Packing files into an archive: reading them, writing the archive.
 inline constexpr FailSite read_pack_input{0x2300, 0x0010};
@@ -78,6 +80,7 @@ inline constexpr std::array all{
     copy_samples,
     close_output,
     read_voc_entry,
+    read_samples,
     read_pack_input,
     open_packed_archive,
     write_archive,

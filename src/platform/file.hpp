@@ -14,11 +14,19 @@ namespace velmext {
 
 class File;
 
+// What a copy met, telling the side that failed: a read of its source or a
+// write of its target (at most one of them).
+struct CopyStatus {
+  Status read = ErrorKind::none;
+  Status written = ErrorKind::none;
+  friend bool operator==(const CopyStatus&, const CopyStatus&) = default;
+};
+
 // What write_then_copy met: a failure while the leading bytes were being
 // stored, or one in the copy behind them.
 struct WriteAndCopy {
   Status written = ErrorKind::none;
-  Status copied = ErrorKind::none;
+  CopyStatus copied;
 };
 
 class File {
@@ -31,8 +39,8 @@ class File {
   virtual Status write_at(std::uint64_t offset, std::span<const std::byte> data) = 0;
   // Writes `length` bytes of `source` from `source_offset` at `target_offset`,
   // with zero bytes for the part that lies past the source's end.
-  virtual Status copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
-                           std::uint64_t length) = 0;
+  virtual CopyStatus copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
+                               std::uint64_t length) = 0;
   // The number of bytes the file holds.
   virtual Result<std::uint64_t> size() = 0;
   // Stores `leading` at offset 0, then copies `length` bytes of `source`
@@ -98,7 +106,8 @@ class FileSystem {
 };
 
 // Copies through `buffer`, a buffer's worth per read and write.
-Status copy_through_buffer(File& source, std::uint64_t source_offset, File& target,
-                           std::uint64_t target_offset, std::uint64_t length, std::span<std::byte> buffer);
+CopyStatus copy_through_buffer(File& source, std::uint64_t source_offset, File& target,
+                               std::uint64_t target_offset, std::uint64_t length,
+                               std::span<std::byte> buffer);
 
 }  // namespace velmext

@@ -43,11 +43,12 @@ class MemoryFile final : public File {
     std::copy(data.begin(), data.end(), bytes_.begin() + static_cast<std::ptrdiff_t>(offset));
     return ErrorKind::none;
   }
-  Status copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
-                   std::uint64_t length) override {
+  CopyStatus copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
+                       std::uint64_t length) override {
     if (bytes_.size() < target_offset + length) bytes_.resize(target_offset + length);
-    return source.read_at(source_offset,
-                          std::span(bytes_).subspan(static_cast<std::size_t>(target_offset), length));
+    return {source.read_at(source_offset,
+                           std::span(bytes_).subspan(static_cast<std::size_t>(target_offset), length)),
+            ErrorKind::none};
   }
   Result<std::uint64_t> size() override { return std::uint64_t{bytes_.size()}; }
   Status close() override { return ErrorKind::none; }

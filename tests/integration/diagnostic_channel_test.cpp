@@ -6,8 +6,10 @@
 
 #include "archive_builder.hpp"
 #include "case_name.hpp"
+#include "faulty_platform.hpp"
 #include "memory_platform.hpp"
 #include "run/extraction_dialogue.hpp"
+#include "voc_writer.hpp"
 
 namespace velmext::testing {
 namespace {
@@ -77,6 +79,64 @@ INSTANTIATE_TEST_SUITE_P(
                       ChannelCase{"WarningQuietOnTheOutputsFile", true, true, "NOTES", warning},
                       ChannelCase{"SoundArchiveSaysNothing", false, true, "TALK", ""}),
     CaseName{});
+
+// A copy of an entry's samples that fails on either side: the line names
+// the file that failed, the archive for a read, the output for a write.
+struct CopyFaultCase {
+  const char* name;
+  bool decode;
+};
+
+class CopyFailure : public ::testing::TestWithParam<CopyFaultCase> {};
+
+TEST_P(CopyFailure, NamesTheSideThatFailed) {
+  // Copied as stored; with --decode the sound's 8-bit samples are copied too.
+  const std::string archive =
+      ArchiveBuilder(3)
+          .add_entry(1, std::string(300, '\x80'))
+          .add_entry(2, VocWriter().new_sound(8000, 8, 1, 0, std::string(500, '\x81')).terminator().bytes())
+          .bytes();
+  const auto run = [&](FaultPlan& plan, std::string& diagnostics) {
+    MemoryFileSystem disk;
+    disk.add("talk", archive);
+    FaultyFileSystem files(disk, plan);
+    ScriptedConsole console;
+    Platform platform{console, files};
+    RunRequest request;
+    request.words.archive_name = "TALK";
+    request.words.archive_name_as_typed = "talk";
+    request.words.option_word = "/1";
+    request.decode = GetParam().decode;
+    const int status = extract_archive(request, platform);
+    diagnostics = console.diagnostics();
+    return status;
+  };
+  std::string diagnostics;
+  FaultPlan never(0, ErrorKind::none);
+  ASSERT_EQ(run(never, diagnostics), 0) << diagnostics;
+  int reads = 0;
+  int writes = 0;
+  for (int k = 1; k <= never.operations(); ++k) {
+    FaultPlan plan(k, ErrorKind::device_io_error);
+    EXPECT_EQ(run(plan, diagnostics), 255);
+    // Each entry's copy counts a read, then a write: the first pair is entry 1's.
+    const std::string output = writes == 0 ? "TALK_1.wav" : "TALK_2.wav";
+    if (plan.struck() == "copy_from read") {
+      ++reads;
+      EXPECT_EQ(diagnostics, "velmext: talk: Device I/O error at 2200:0080\n");
+    } else if (plan.struck() == "copy_from") {
+      ++writes;
+      EXPECT_EQ(diagnostics, "velmext: " + output + ": Device I/O error at 2200:0050\n");
+    }
+  }
+  // Each entry's copy, one failing on each side.
+  EXPECT_EQ(reads, 2);
+  EXPECT_EQ(writes, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, CopyFailure,
+                         ::testing::Values(CopyFaultCase{"AsStored", false}, CopyFaultCase{"Decoded", true}),
+                         CaseName{});
 
 }  // namespace
 }  // namespace velmext::testing

@@ -21,13 +21,19 @@ class FaultyFile final : public File {
     }
     return inner_->write_at(offset, data);
   }
-  Status copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
-                   std::uint64_t length) override {
+  // A copy can fail on either side, after half of it: first its source's
+  // reads (a source of this plan's) count, then its target's writes.
+  CopyStatus copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
+                       std::uint64_t length) override {
     auto* faulty_source = dynamic_cast<FaultyFile*>(&source);
     File& real_source = faulty_source != nullptr ? faulty_source->inner() : source;
+    if (faulty_source != nullptr && plan_.strikes("copy_from read")) {
+      (void)inner_->copy_from(real_source, source_offset, target_offset, length / 2);
+      return {plan_.error(), ErrorKind::none};
+    }
     if (plan_.strikes("copy_from")) {
       (void)inner_->copy_from(real_source, source_offset, target_offset, length / 2);
-      return plan_.error();
+      return {ErrorKind::none, plan_.error()};
     }
     return inner_->copy_from(real_source, source_offset, target_offset, length);
   }

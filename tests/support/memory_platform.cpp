@@ -52,8 +52,8 @@ class MemoryFileSystem::MemoryFileHandle final : public File {
     std::memcpy(bytes_.data() + offset, data.data(), data.size());
     return ErrorKind::none;
   }
-  Status copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
-                   std::uint64_t length) override {
+  CopyStatus copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
+                       std::uint64_t length) override {
     std::array<std::byte, 4096> buffer{};
     return copy_through_buffer(source, source_offset, *this, target_offset, length, buffer);
   }

@@ -105,8 +105,8 @@ Status PosixOutputFile::write_at(std::uint64_t offset, std::span<const std::byte
   return temporary_->write_at(offset, data);
 }
 
-Status PosixOutputFile::copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
-                                  std::uint64_t length) {
+CopyStatus PosixOutputFile::copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
+                                      std::uint64_t length) {
   return temporary_->copy_from(source, source_offset, target_offset, length);
 }
 

@@ -44,8 +44,8 @@ class PosixOutputFile final : public File {
 
   Status read_at(std::uint64_t offset, std::span<std::byte> out) override;
   Status write_at(std::uint64_t offset, std::span<const std::byte> data) override;
-  Status copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
-                   std::uint64_t length) override;
+  CopyStatus copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
+                       std::uint64_t length) override;
   WriteAndCopy write_then_copy(std::span<const std::byte> leading, File& source, std::uint64_t source_offset,
                                std::uint64_t length) override;
   Result<std::uint64_t> size() override;

@@ -75,8 +75,8 @@ Status PosixFile::write_at(std::uint64_t offset, std::span<const std::byte> data
   return status_from_errno(pwrite_all(fd_, data, offset), FileOperation::write);
 }
 
-Status PosixFile::copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
-                            std::uint64_t length) {
+CopyStatus PosixFile::copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
+                                std::uint64_t length) {
   if (cache_) cache_->invalidate();
   if (!copy_buffer_) copy_buffer_ = std::make_shared<CopyBuffer>();
   return copy_through_buffer(source, source_offset, *this, target_offset, length,
@@ -102,13 +102,14 @@ WriteAndCopy PosixFile::write_then_copy(std::span<const std::byte> leading, File
   const auto first = static_cast<std::size_t>(std::min<std::uint64_t>(length, CopyBuffer::size));
   if (const Status s = source.read_at(source_offset, buffer.subspan(leading.size(), first));
       s != ErrorKind::none) {
-    return {ErrorKind::none, s};
+    return {ErrorKind::none, {s, ErrorKind::none}};
   }
   std::memcpy(buffer.data(), leading.data(), leading.size());
   std::size_t stored = 0;
   if (const int error = pwrite_all(fd_, buffer.first(leading.size() + first), 0, &stored); error != 0) {
     const Status s = status_from_errno(error, FileOperation::write);
-    return stored < leading.size() ? WriteAndCopy{s, ErrorKind::none} : WriteAndCopy{ErrorKind::none, s};
+    return stored < leading.size() ? WriteAndCopy{s, {}}
+                                   : WriteAndCopy{ErrorKind::none, {ErrorKind::none, s}};
   }
   return {ErrorKind::none, copy_from(source, source_offset + first, leading.size() + first, length - first)};
 }

@@ -22,8 +22,8 @@ class PosixFile final : public File {
 
   Status read_at(std::uint64_t offset, std::span<std::byte> out) override;
   Status write_at(std::uint64_t offset, std::span<const std::byte> data) override;
-  Status copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
-                   std::uint64_t length) override;
+  CopyStatus copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
+                       std::uint64_t length) override;
   Result<std::uint64_t> size() override;
   // With a copy buffer, the leading bytes go out in one write with the
   // first part of the copy.

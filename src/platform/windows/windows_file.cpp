@@ -61,8 +61,8 @@ Status WindowsFile::write_at(std::uint64_t offset, std::span<const std::byte> da
   return ErrorKind::none;
 }
 
-Status WindowsFile::copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
-                              std::uint64_t length) {
+CopyStatus WindowsFile::copy_from(File& source, std::uint64_t source_offset, std::uint64_t target_offset,
+                                  std::uint64_t length) {
   if (!copy_buffer_) copy_buffer_ = std::make_shared<CopyBuffer>();
   return copy_through_buffer(source, source_offset, *this, target_offset, length,
                              copy_buffer_->aligned_for(target_offset));
