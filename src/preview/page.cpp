@@ -110,7 +110,7 @@ std::string format_chooser(const Facts& facts) {
     html.append("</label>\n");
   }
   html.append("</fieldset>\n</form>\n");
-  html.append("<p class=\"command\">Writes it: <code id=\"command\">");
+  html.append("<p class=\"command\">The command that writes it: <code id=\"command\">");
   html.append(html_text(facts.commands[facts.selected.index()])).append("</code></p>\n");
   return html;
 }

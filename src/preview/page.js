@@ -258,7 +258,7 @@
 
   // One FFT per column, from the frame under the column's left edge; rows
   // from 0 Hz at the bottom to half the rate at the top, in decibels below
-  // the entry's loudest point, 80 dB of range.
+  // the entry's loudest point, 70 dB of range.
   function drawSpectrogram(canvas, samples) {
     const context = canvas.getContext('2d');
     const { width, height } = canvas;
@@ -285,7 +285,7 @@
     for (let y = 0; y < height; y++) {
       const bin = Math.min(bins - 1, Math.floor(((height - 1 - y) * bins) / height));
       for (let x = 0; x < width; x++) {
-        const t = samples.length === 0 ? 0 : 1 + (levels[x * bins + bin] - loudest) / 80;
+        const t = samples.length === 0 ? 0 : 1 + (levels[x * bins + bin] - loudest) / 70;
         paletteColour(t, image.data, (y * width + x) * 4);
       }
     }
