@@ -49,6 +49,10 @@ package() {
     for document in docs/*.md; do
       with_crlf <"$document" >"$stage/$document"
     done
+    # The pictures the documents show, as they are.
+    for picture in docs/*.png; do
+      if [ -e "$picture" ]; then cp "$picture" "$stage/$picture"; fi
+    done
   fi
   # The README's links lead to the documents beside it.
   bash scripts/check_doc_links.sh "$stage"
