@@ -82,8 +82,8 @@ class FileSystem {
   // An output file. Its bytes go into a new temporary file beside `name`;
   // a successful close() puts that file in place of `name` at once. A file
   // dropped without a successful close() leaves `name` as it was and removes
-  // the temporary file. A file that it replaces passes its permission bits
-  // on to it.
+  // the temporary file. A file that it replaces, when it belongs to the user
+  // running the tool, passes its permission bits on to it.
   virtual Result<std::unique_ptr<File>> open_output(std::string_view name) = 0;
   // From now on, close() of an output first flushes its bytes to the disk,
   // and after putting it in place flushes its directory, so that after a

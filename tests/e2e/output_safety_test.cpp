@@ -328,6 +328,29 @@ INSTANTIATE_TEST_SUITE_P(Modes, OutputRights,
                                            ModeCase{"NewFileTakesTheUmask", -1, 027, 0640}),
                          CaseName{});
 
+TEST(OutputRightsOfAnotherUser, AreThoseOfANewFile) {
+  VELMEXT_SKIP_ON_WINDOWS("Windows files have no permission bits");
+  // In a sticky directory open to all, as /tmp is, another user plants a
+  // world-writable output; root replaces it under umask 077. Kept, those
+  // rights would let the planter rewrite root's new file.
+  if (geteuid() != 0) GTEST_SKIP() << "only root can give the planted output another owner";
+  TempDir dir;
+  const fs::path shared = dir / "shared";
+  fs::create_directory(shared);
+  chmod(shared.c_str(), 01777);
+  write_file(shared / "talk", two_entries());
+  write_file(shared / "TALK_1.wav", "planted by another user");
+  ASSERT_EQ(chown((shared / "TALK_1.wav").c_str(), nobody.uid, nobody.gid), 0) << std::strerror(errno);
+  chmod((shared / "TALK_1.wav").c_str(), 0777);
+  const Outcome run = run_tool_with([] { umask(077); }, {"talk", "/1"}, shared);
+  ASSERT_EQ(run.exit_status, 0) << run.out << run.err;
+  EXPECT_EQ(read_file(shared / "TALK_1.wav"), wav1(first_samples));
+  struct stat info {};
+  ASSERT_EQ(lstat((shared / "TALK_1.wav").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, geteuid());
+  EXPECT_EQ(info.st_mode & 07777, 0600U);
+}
+
 // --- --sync: outputs on the disk before they take their names ------------------
 
 // The path of `command` in PATH, or empty.

@@ -32,8 +32,8 @@ class PosixOutputFile final : public File {
 
   // Keeps `fd`, the file being replaced, with its lock, until the new file
   // is in place or given up: no other program takes the name meanwhile.
-  // The new file takes its permission bits, `mode`.
-  void hold_replaced(int fd, mode_t mode) {
+  // The new file takes its permission bits, `mode`, where given.
+  void hold_replaced(int fd, std::optional<mode_t> mode) {
     held_fd_ = fd;
     replaced_mode_ = mode;
   }

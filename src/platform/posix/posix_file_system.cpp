@@ -224,7 +224,10 @@ Status PosixFileSystem::check_existing_output(const ResolvedPath& target, PosixO
     return give_up(fd, ErrorKind::path_file_access_error);
   }
   if (!try_lock(fd, F_WRLCK)) return give_up(fd, error_from_errno(errno, FileOperation::lock));
-  output.hold_replaced(fd, opened.st_mode & 0777);
+  // Its rights pass on only from the user's own file: another user's,
+  // world-writable say, would let that user rewrite the new one.
+  const bool own = opened.st_uid == geteuid();
+  output.hold_replaced(fd, own ? std::optional<mode_t>(opened.st_mode & 0777) : std::nullopt);
   return ErrorKind::none;
 }
 
