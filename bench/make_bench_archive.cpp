@@ -1,6 +1,8 @@
 // Writes the archives the benchmark measures. Usage:
 //   make_bench_archive large OUTPUT   254 entries of ~4 MiB overlapping in ~21 MiB
-//   make_bench_archive huge OUTPUT    254 entries of 16 MiB overlapping in ~33 MiB (4.26 GB of outputs)
+//   make_bench_archive huge OUTPUT    254 entries of 16 MiB overlapping in ~50 MB (4.26 GB of outputs)
+//   make_bench_archive hugevoc OUTPUT   the huge layout, each entry a Creative Voice File of 8-bit PCM
+//   make_bench_archive hugeadpcm OUTPUT the huge layout, each entry a Creative Voice File of 4-bit ADPCM
 //   make_bench_archive game OUTPUT    254 spoken lines of 1 to 8 s at 22050 Hz, 8 bits (~26 MB)
 //   make_bench_archive small OUTPUT   254 entries of 4 KiB
 //   make_bench_archive voc OUTPUT     the large layout, each entry a Creative Voice File of
@@ -82,9 +84,10 @@ void make_voc_entries(ArchiveBuilder& archive, std::uint32_t length, std::uint32
 
 int main(int argc, char** argv) {
   const std::string_view kind = argc == 3 ? argv[1] : "";
-  if (kind != "large" && kind != "huge" && kind != "game" && kind != "small" && kind != "voc" &&
-      kind != "adpcm") {
-    std::fprintf(stderr, "usage: make_bench_archive large|huge|game|small|voc|adpcm OUTPUT\n");
+  if (kind != "large" && kind != "huge" && kind != "hugevoc" && kind != "hugeadpcm" && kind != "game" &&
+      kind != "small" && kind != "voc" && kind != "adpcm") {
+    std::fprintf(stderr,
+                 "usage: make_bench_archive large|huge|hugevoc|hugeadpcm|game|small|voc|adpcm OUTPUT\n");
     return 2;
   }
   // 254 x 4,227,858 bytes is 1 GiB of samples in all.
@@ -92,13 +95,15 @@ int main(int argc, char** argv) {
   constexpr std::uint32_t large_stride = 65536;
   constexpr std::uint32_t line_length = 65536;
   constexpr std::uint32_t longest_entry = 0xFFFFFF;  // 24 bits
-  ArchiveBuilder archive = kind == "small"   ? build(4096, 4096)
-                           : kind == "adpcm" ? build(line_length, line_length)
-                           : kind == "huge"  ? build(longest_entry, large_stride * 2)
-                           : kind == "game"  ? build_game()
-                                             : build(large_length, large_stride);
+  ArchiveBuilder archive = kind == "small"            ? build(4096, 4096)
+                           : kind == "adpcm"          ? build(line_length, line_length)
+                           : kind.starts_with("huge") ? build(longest_entry, large_stride * 2)
+                           : kind == "game"           ? build_game()
+                                                      : build(large_length, large_stride);
   if (kind == "voc") make_voc_entries(archive, large_length, large_stride, 0);
   if (kind == "adpcm") make_voc_entries(archive, line_length, line_length, 1);
+  if (kind == "hugevoc") make_voc_entries(archive, longest_entry, large_stride * 2, 0);
+  if (kind == "hugeadpcm") make_voc_entries(archive, longest_entry, large_stride * 2, 1);
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
   out.write(archive.bytes().data(), static_cast<std::streamsize>(archive.size()));
   out.close();

@@ -2,7 +2,8 @@
 // front unless they start with it). The decoder must never read outside the
 // entry, never give more data than its blocks allow (nor more silence than
 // its bound), hand out segments in entry order without reading a byte
-// twice, and agree with its summary.
+// twice, and agree with its summary; read only as it asks for bytes, it
+// must give the same.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "decode/voc_decoder.hpp"
+#include "voc_writer.hpp"
 
 namespace {
 
@@ -148,5 +150,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (segment->kind == SegmentKind::fill) silence += segment->size;
   }
   if (total != summary.data_size || silence > velmext::max_silence_size) std::abort();
+  // Read only as the decoder asks, in pieces, the same data as from the entry held whole.
+  if (summary.data_size <= (1U << 20)) {
+    const std::string_view whole(reinterpret_cast<const char*>(entry.data()), entry.size());
+    const velmext::testing::SparingDecode sparing = velmext::testing::decode_sparingly(whole, 777);
+    if (!same(sparing.summary, summary) || sparing.data != velmext::testing::decoded_data(whole, summary) ||
+        sparing.largest_read > 777) {
+      std::abort();
+    }
+  }
   return 0;
 }

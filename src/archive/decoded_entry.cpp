@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
+#include "platform/copy_buffer.hpp"
 #include "platform/failure_sites.hpp"
 #include "wave/wave_header.hpp"
 
@@ -12,12 +14,59 @@ namespace velmext {
 
 namespace {
 
-// Generated data (silence, expanded A-law and mu-law, decoded ADPCM) goes out through a
-// buffer this large. Copied PCM goes from the archive to the output through
-// the output's own copy, which hands the system bytes lined up with their
-// place in the file: written from the entry's bytes in memory, it took two to
-// three times as long.
+// Generated data (the header, silence, expanded A-law and mu-law, decoded
+// ADPCM) is gathered into chunks this large and written a chunk at a time,
+// each lying in memory at the same offset within a page as its place in
+// the file, as the output's own copy hands the system its bytes: at
+// another offset, writing took about twice as long. Copied PCM goes from
+// the archive to the output through that copy.
 constexpr std::size_t render_chunk = 64 * 1024;
+
+class ChunkedOutput {
+ public:
+  explicit ChunkedOutput(File& output) : output_(output), storage_(render_chunk + CopyBuffer::page) {}
+
+  // Room for the next bytes, up to the end of the chunk; taken by commit().
+  std::span<std::byte> room() { return {chunk() + used_, render_chunk - used_}; }
+  void commit(std::size_t count) {
+    used_ += count;
+    if (used_ == render_chunk) flush();
+  }
+  void append(std::span<const std::byte> bytes) {
+    while (!bytes.empty()) {
+      const std::span<std::byte> free = room();
+      const std::size_t count = std::min(free.size(), bytes.size());
+      std::copy_n(bytes.begin(), count, free.begin());
+      bytes = bytes.subspan(count);
+      commit(count);
+    }
+  }
+  // Writes what is gathered.
+  void flush() {
+    if (used_ > 0) {
+      ensure(output_.write_at(start_, std::span(chunk(), used_)),
+             start_ == 0 ? sites::write_header : sites::copy_samples);
+    }
+    start_ += used_;
+    used_ = 0;
+  }
+  std::uint64_t position() const { return start_ + used_; }
+  // Past bytes written some other way; nothing may be gathered.
+  void skip(std::uint64_t count) { start_ += count; }
+
+ private:
+  // Where the chunk begins in the storage: at its file offset's place within a page.
+  std::byte* chunk() {
+    const auto base = reinterpret_cast<std::uintptr_t>(storage_.data());
+    const std::size_t page = CopyBuffer::page;
+    return storage_.data() + (page - base % page + start_ % page) % page;
+  }
+
+  File& output_;
+  std::vector<std::byte> storage_;
+  std::uint64_t start_ = 0;  // the file offset of the chunk's first byte
+  std::size_t used_ = 0;
+};
 
 }  // namespace
 
@@ -26,35 +75,33 @@ void ensure_copied(const CopyStatus& copied) {
   ensure(copied.written, sites::copy_samples);
 }
 
-void write_decoded_entry(File& output, File& archive, std::uint32_t start, std::span<const std::byte> entry,
+void write_decoded_entry(File& output, File& archive, std::uint32_t start, VocBytes& entry,
                          const VocSummary& summary) {
   const auto data_size = static_cast<std::uint32_t>(summary.data_size);
-  ensure(output.write_at(0, build_wave_header(summary.format, data_size)), sites::write_header);
-
-  std::uint64_t at = wave_header_size;
-  std::vector<std::byte> chunk;
+  ChunkedOutput out(output);
+  out.append(build_wave_header(summary.format, data_size));
   VocSegments segments(entry, summary);
   SegmentRenderer renderer(entry);
   while (const auto segment = segments.next()) {
     if (segment->kind == SegmentKind::copy) {
-      ensure_copied(output.copy_from(archive, start + segment->offset, at, segment->size));
-      at += segment->size;
+      out.flush();
+      ensure_copied(output.copy_from(archive, start + segment->offset, out.position(), segment->size));
+      out.skip(segment->size);
       continue;
     }
-    chunk.resize(render_chunk);
     for (std::uint64_t done = 0; done < segment->size;) {
-      const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(render_chunk, segment->size - done));
-      const std::span<std::byte> out(chunk.data(), size);
-      renderer.render(*segment, done, out);
-      ensure(output.write_at(at, out), sites::copy_samples);
-      at += size;
+      const std::span<std::byte> free = out.room();
+      const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(free.size(), segment->size - done));
+      renderer.render(*segment, done, free.first(size));
+      out.commit(size);
       done += size;
     }
   }
   if (wave_pad_size(summary.data_size) != 0) {
     const std::array<std::byte, 1> pad{};
-    ensure(output.write_at(at, pad), sites::copy_samples);
+    out.append(pad);
   }
+  out.flush();
 }
 
 }  // namespace velmext

@@ -4,8 +4,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 
+#include "decode/voc_bytes.hpp"
 #include "decode/voc_decoder.hpp"
 #include "platform/file.hpp"
 
@@ -17,11 +17,10 @@ namespace velmext {
 void ensure_copied(const CopyStatus& copied);
 
 // Writes the header for the summary's format, the decoded data and, behind
-// an odd data size, RIFF's pad byte. `entry` holds the entry's bytes as read
-// from `archive` at `start` (zeros past its end), `summary` is their decoded
-// summary; samples that pass unchanged are copied from the archive. Throws
-// Failure.
-void write_decoded_entry(File& output, File& archive, std::uint32_t start, std::span<const std::byte> entry,
+// an odd data size, RIFF's pad byte. `entry` reads the entry's bytes from
+// `archive` at `start`, `summary` is their decoded summary; samples that
+// pass unchanged are copied from the archive. Throws Failure.
+void write_decoded_entry(File& output, File& archive, std::uint32_t start, VocBytes& entry,
                          const VocSummary& summary);
 
 }  // namespace velmext

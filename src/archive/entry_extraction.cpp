@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <span>
 #include <string_view>
 
 #include "archive/decoded_entry.hpp"
+#include "archive/entry_bytes.hpp"
 #include "decode/voc_format.hpp"
 #include "platform/failure_sites.hpp"
 #include "wave/wave_header.hpp"
@@ -15,27 +15,12 @@ namespace velmext {
 
 namespace {
 
-// The bytes of an entry that lie in the archive, read to be decoded.
-struct EntryInArchive {
-  EntryInArchive(File& archive, const ArchiveEntry& whole, std::uint64_t archive_size)
-      : entry(entry_within(whole, archive_size)),
-        // read_at fills every byte, so the buffer starts uninitialized.
-        storage(std::make_unique_for_overwrite<std::byte[]>(entry.end - entry.start)),
-        bytes(storage.get(), entry.end - entry.start) {
-    ensure(archive.read_at(entry.start, bytes), sites::read_voc_entry);
-  }
-  ArchiveEntry entry;
-  std::unique_ptr<std::byte[]> storage;
-  std::span<std::byte> bytes;
-};
-
 // Writes the entry as the sound it holds when its blocks can be decoded;
 // false leaves the output untouched, to be written as stored. Only the
-// bytes that lie in the archive are decoded.
+// bytes that lie in the archive are decoded, read as the decoder goes.
 bool write_if_decodable(File& output, File& archive, const ArchiveEntry& whole, std::uint64_t archive_size) {
-  const EntryInArchive read(archive, whole, archive_size);
-  const ArchiveEntry& entry = read.entry;
-  const std::span<std::byte> bytes = read.bytes;
+  const ArchiveEntry entry = entry_within(whole, archive_size);
+  ArchiveEntryBytes bytes(archive, entry, sites::read_voc_entry);
   const VocSummary summary = summarize_voc(bytes);
   if (summary.status != VocStatus::decoded) return false;
   write_decoded_entry(output, archive, entry.start, bytes, summary);
@@ -49,7 +34,8 @@ bool decodes_as_sound(File& archive, const ArchiveEntry& entry, std::uint64_t ar
   std::array<std::byte, voc_signature_size> first_bytes{};
   ensure(archive.read_at(entry.start, first_bytes), sites::read_signature);
   if (!starts_with_voc_signature(first_bytes)) return false;
-  return summarize_voc(EntryInArchive(archive, entry, archive_size).bytes).status == VocStatus::decoded;
+  ArchiveEntryBytes bytes(archive, entry_within(entry, archive_size), sites::read_voc_entry);
+  return summarize_voc(bytes).status == VocStatus::decoded;
 }
 
 std::uint32_t data_start_of(const ArchiveEntry& entry,

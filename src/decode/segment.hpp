@@ -6,9 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "decode/creative_adpcm.hpp"
+#include "decode/voc_bytes.hpp"
 
 namespace velmext {
 
@@ -47,10 +49,14 @@ struct Segment {
 // Renders the segments of one entry. ADPCM goes on from the state the ADPCM
 // segment before it left (a continuation has no reference byte), so the
 // segments must come in the order the decoder gives them, each in pieces
-// from its start on; the other kinds may come in any order.
+// from its start on; the other kinds may come in any order. The entry's
+// bytes are read as each piece needs them, no more than the piece's size.
 class SegmentRenderer {
  public:
-  explicit SegmentRenderer(std::span<const std::byte> entry) : entry_(entry) {}
+  explicit SegmentRenderer(VocBytes& entry) : entry_(entry) {}
+  explicit SegmentRenderer(std::span<const std::byte> entry) : held_entry_(entry), entry_(*held_entry_) {}
+  SegmentRenderer(const SegmentRenderer&) = delete;
+  SegmentRenderer& operator=(const SegmentRenderer&) = delete;
 
   // Writes the output bytes [skip, skip + out.size()) of `segment` into
   // `out`: 16-bit samples are little-endian. The range must lie within the
@@ -59,8 +65,10 @@ class SegmentRenderer {
 
  private:
   void render_adpcm(const Segment& segment, std::uint64_t skip, std::span<std::byte> out);
+  std::byte byte_at(std::uint64_t offset) { return entry_.at(offset, 1)[0]; }
 
-  std::span<const std::byte> entry_;
+  std::optional<VocSpan> held_entry_;  // for an entry given whole
+  VocBytes& entry_;
   AdpcmState adpcm_;
 };
 

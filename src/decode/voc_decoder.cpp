@@ -70,7 +70,7 @@ std::optional<VocStep> VocWalker::step(const VocBlock& block) {
     }
     case voc_block::continuation:
       if (!in_force_) return std::nullopt;
-      return samples_in_force(block.payload, block.payload_offset);
+      return samples_in_force(block.payload_size, block.payload_offset);
     case voc_block::silence:
       return silence(block);
     case voc_block::extended: {
@@ -98,16 +98,16 @@ VocStep VocWalker::sound(const VocSoundHeader& header) {
   // A new stream: a new reference byte, no half sample to complete.
   reference_due_ = true;
   half_sample_.reset();
-  VocStep found = samples_in_force(header.samples, header.samples_offset);
+  VocStep found = samples_in_force(header.samples_size, header.samples_offset);
   found.states_format = true;
   found.sound_block = true;
   return found;
 }
 
 std::optional<VocStep> VocWalker::silence(const VocBlock& block) {
-  if (block.payload.size() < silence_fields_size) return std::nullopt;
-  const std::uint64_t stated_frames = std::uint64_t{little_endian::read_u16(block.payload, 0)} + 1;
-  const std::uint32_t own_rate = voc_classic_rate(std::to_integer<std::uint8_t>(block.payload[2]));
+  if (block.fields.size() < silence_fields_size) return std::nullopt;
+  const std::uint64_t stated_frames = std::uint64_t{little_endian::read_u16(block.fields, 0)} + 1;
+  const std::uint32_t own_rate = voc_classic_rate(std::to_integer<std::uint8_t>(block.fields[2]));
   VocStep found;
   const std::optional<VocSoundFormat>& written_as = in_force_ ? in_force_ : first_sound_;
   if (written_as) {
@@ -134,7 +134,7 @@ std::optional<VocStep> VocWalker::silence(const VocBlock& block) {
 }
 
 // Samples in the format in force, going on with the stream.
-VocStep VocWalker::samples_in_force(std::span<const std::byte> samples, std::size_t offset) {
+VocStep VocWalker::samples_in_force(std::size_t size, std::size_t offset) {
   const VocCodec& codec = in_force_->codec;
   const SegmentKind kind = *codec.decoding;
   VocStep found;
@@ -144,24 +144,24 @@ VocStep VocWalker::samples_in_force(std::span<const std::byte> samples, std::siz
   if (is_adpcm(kind)) {
     const std::uint64_t codes = codes_per_byte(adpcm_codec_of(kind));
     found.segment.offset = offset;
-    if (samples.empty()) return found;
+    if (size == 0) return found;
     found.segment.reference = reference_due_;
-    found.segment.size = reference_due_ ? 1 + (samples.size() - 1) * codes : samples.size() * codes;
+    found.segment.size = reference_due_ ? 1 + (size - 1) * codes : size * codes;
     reference_due_ = false;
     return found;
   }
   if (codec.stored_bits == 16) {
-    if (half_sample_ && !samples.empty()) {
+    if (half_sample_ && size > 0) {
       found.completion = {SegmentKind::split_sample, std::byte{0}, false, *half_sample_, 2, offset};
       half_sample_.reset();
-      samples = samples.subspan(1);
+      --size;
       ++offset;
     }
     // An odd last byte is half a sample, whole when a continuation follows.
-    if (samples.size() % 2 != 0) half_sample_ = offset + samples.size() - 1;
+    if (size % 2 != 0) half_sample_ = offset + size - 1;
   }
   const std::size_t sample_bytes = codec.stored_bits / 8U;
-  const std::uint64_t whole = samples.size() - samples.size() % sample_bytes;
+  const std::uint64_t whole = size - size % sample_bytes;
   found.segment.offset = offset;
   found.segment.size = whole * codec.written_bits / codec.stored_bits;
   return found;
@@ -171,7 +171,7 @@ namespace {
 
 // The format of the first sound block, for the silence ahead of it: the
 // walk up to that block, without it.
-std::optional<VocSoundFormat> first_sound_of(std::span<const std::byte> entry, std::size_t first_block) {
+std::optional<VocSoundFormat> first_sound_of(VocBytes& entry, std::size_t first_block) {
   VocWalker walker(entry, first_block);
   while (const std::optional<VocStep> step = walker.next()) {
     if (step->fault != VocStatus::decoded) return std::nullopt;
@@ -183,6 +183,11 @@ std::optional<VocSoundFormat> first_sound_of(std::span<const std::byte> entry, s
 }  // namespace
 
 VocSummary summarize_voc(std::span<const std::byte> entry) {
+  VocSpan bytes(entry);
+  return summarize_voc(bytes);
+}
+
+VocSummary summarize_voc(VocBytes& entry) {
   VocSummary summary;
   const std::optional<std::size_t> first_block = voc_first_block(entry);
   if (!first_block) return summary;
@@ -227,8 +232,13 @@ VocSummary summarize_voc(std::span<const std::byte> entry) {
   return summary;
 }
 
-VocSegments::VocSegments(std::span<const std::byte> entry, const VocSummary& summary) {
+VocSegments::VocSegments(VocBytes& entry, const VocSummary& summary) {
   if (summary.status == VocStatus::decoded) walker_.emplace(entry, summary.first_block, summary.first_sound);
+}
+
+VocSegments::VocSegments(std::span<const std::byte> entry, const VocSummary& summary) : held_entry_(entry) {
+  if (summary.status == VocStatus::decoded)
+    walker_.emplace(*held_entry_, summary.first_block, summary.first_sound);
 }
 
 std::optional<Segment> VocSegments::next() {

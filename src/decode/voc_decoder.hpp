@@ -67,7 +67,8 @@ struct VocSummary {
   std::optional<VocSoundFormat> first_sound;
 };
 
-// Reads the whole entry, which starts with the signature.
+// Reads the entry's blocks (their headers and fields, not their samples).
+VocSummary summarize_voc(VocBytes& entry);
 VocSummary summarize_voc(std::span<const std::byte> entry);
 
 // One step of the walk over an entry's blocks: a block that states a format
@@ -93,7 +94,7 @@ class VocWalker {
  public:
   // `first_sound`: the format of the entry's first sound block, which
   // silence ahead of it takes; nothing to walk an entry for that format.
-  VocWalker(std::span<const std::byte> entry, std::size_t first_block,
+  VocWalker(VocBytes& entry, std::size_t first_block,
             std::optional<VocSoundFormat> first_sound = std::nullopt)
       : blocks_(entry, first_block), first_sound_(first_sound) {}
 
@@ -108,7 +109,7 @@ class VocWalker {
   std::optional<VocStep> step(const VocBlock& block);
   VocStep sound(const VocSoundHeader& header);
   std::optional<VocStep> silence(const VocBlock& block);
-  VocStep samples_in_force(std::span<const std::byte> samples, std::size_t offset);
+  VocStep samples_in_force(std::size_t size, std::size_t offset);
 
   VocBlockReader blocks_;
   std::optional<VocSoundFormat> first_sound_;
@@ -123,14 +124,18 @@ class VocWalker {
 
 // The segments of a decoded entry's data, in order: their sizes add up to
 // the summary's data_size, and each source lies within the entry. None for
-// an entry whose summary is not `decoded`.
+// an entry whose summary is not `decoded`. `entry` is read as the walk goes.
 class VocSegments {
  public:
+  VocSegments(VocBytes& entry, const VocSummary& summary);
   VocSegments(std::span<const std::byte> entry, const VocSummary& summary);
+  VocSegments(const VocSegments&) = delete;
+  VocSegments& operator=(const VocSegments&) = delete;
 
   std::optional<Segment> next();
 
  private:
+  std::optional<VocSpan> held_entry_;  // for an entry given whole
   std::optional<VocWalker> walker_;
   std::optional<Segment> held_;  // a step's segment, handed out behind its completion
 };

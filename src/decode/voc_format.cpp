@@ -15,7 +15,8 @@ constexpr std::size_t shortest_header = voc_signature_size + 3;
 constexpr std::size_t block_header_size = 4;
 constexpr std::size_t sound_fields_size = 2;       // time constant, codec
 constexpr std::size_t new_sound_fields_size = 12;  // rate, bits, channels, codec, 4 reserved
-constexpr std::size_t extended_fields_size = 4;    // time constant, codec, mode
+static_assert(new_sound_fields_size <= voc_longest_fields);
+constexpr std::size_t extended_fields_size = 4;  // time constant, codec, mode
 
 constexpr std::array<VocCodec, 8> codecs{{
     {voc_codec::pcm8, "pcm", "8-bit unsigned PCM", 8, 8, SegmentKind::copy},
@@ -41,30 +42,39 @@ bool starts_with_voc_signature(std::span<const std::byte> bytes) {
 }
 
 std::optional<std::size_t> voc_first_block(std::span<const std::byte> entry) {
+  VocSpan bytes(entry);
+  return voc_first_block(bytes);
+}
+
+std::optional<std::size_t> voc_first_block(VocBytes& entry) {
   if (entry.size() < shortest_header) return std::nullopt;
-  if (!starts_with_voc_signature(entry) || entry[voc_signature_size] != end_of_text) return std::nullopt;
-  const std::size_t first = little_endian::read_u16(entry, voc_signature_size + 1);
+  const std::span<const std::byte> header = entry.at(0, shortest_header);
+  if (!starts_with_voc_signature(header) || header[voc_signature_size] != end_of_text) return std::nullopt;
+  const std::size_t first = little_endian::read_u16(header, voc_signature_size + 1);
   if (first < shortest_header || first >= entry.size()) return std::nullopt;
   return first;
 }
 
 std::optional<VocBlock> VocBlockReader::next() {
   if (ended_ || at_ >= entry_.size()) return std::nullopt;
-  const std::size_t left = entry_.size() - at_;
-  const auto type = std::to_integer<std::uint8_t>(entry_[at_]);
+  const auto left = static_cast<std::size_t>(entry_.size() - at_);
+  // The header and the fields of any block, as far as the entry holds them.
+  const std::span<const std::byte> head =
+      entry_.at(at_, std::min(left, block_header_size + voc_longest_fields));
+  const auto type = std::to_integer<std::uint8_t>(head[0]);
   if (type == voc_block::terminator || left < block_header_size) {
     ended_ = true;
     cut_ = type != voc_block::terminator;
     return std::nullopt;
   }
-  const std::size_t length = little_endian::read_u24(entry_, at_ + 1);
+  const std::size_t length = little_endian::read_u24(head, 1);
   VocBlock block;
   block.type = type;
   block.payload_offset = at_ + block_header_size;
-  const std::size_t held = std::min(length, left - block_header_size);
-  block.payload = entry_.subspan(block.payload_offset, held);
-  if (held < length) ended_ = cut_ = true;
-  at_ = block.payload_offset + held;
+  block.payload_size = std::min(length, left - block_header_size);
+  block.fields = head.subspan(block_header_size, std::min(block.payload_size, voc_longest_fields));
+  if (block.payload_size < length) ended_ = cut_ = true;
+  at_ = block.payload_offset + block.payload_size;
   return block;
 }
 
@@ -94,7 +104,7 @@ std::uint32_t voc_extended_rate(std::uint16_t time_constant, std::uint16_t chann
 }
 
 std::optional<VocExtended> read_voc_extended(const VocBlock& block) {
-  const std::span<const std::byte> fields = block.payload;
+  const std::span<const std::byte> fields = block.fields;
   if (fields.size() < extended_fields_size) return std::nullopt;
   const std::uint8_t mode = u8(fields, 3);
   VocExtended extended;
@@ -108,7 +118,7 @@ std::optional<VocExtended> read_voc_extended(const VocBlock& block) {
 
 std::optional<VocSoundHeader> read_voc_sound_header(const VocBlock& block,
                                                     const std::optional<VocExtended>& ahead) {
-  const std::span<const std::byte> fields = block.payload;
+  const std::span<const std::byte> fields = block.fields;
   VocSoundHeader header;
   std::size_t fields_size = 0;
   if (block.type == voc_block::sound) {
@@ -133,15 +143,16 @@ std::optional<VocSoundHeader> read_voc_sound_header(const VocBlock& block,
   } else {
     return std::nullopt;
   }
-  header.samples = fields.subspan(fields_size);
   header.samples_offset = block.payload_offset + fields_size;
+  header.samples_size = block.payload_size - fields_size;
   return header;
 }
 
 std::optional<VocFormat> probe_voc_format(std::span<const std::byte> file) {
-  const auto first_block = voc_first_block(file);
+  VocSpan bytes(file);
+  const auto first_block = voc_first_block(bytes);
   if (!first_block) return std::nullopt;
-  VocBlockReader blocks(file, *first_block);
+  VocBlockReader blocks(bytes, *first_block);
   std::optional<VocExtended> extended;  // a type 8 block states the format of the type 1 behind it
   while (const auto block = blocks.next()) {
     switch (block->type) {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "decode/segment.hpp"
+#include "decode/voc_bytes.hpp"
 
 namespace velmext {
 
@@ -25,6 +26,7 @@ bool starts_with_voc_signature(std::span<const std::byte> bytes);
 // its 0x1A byte. Nothing when the entry lacks either, or when the offset
 // points back into the header's first 22 bytes or past the entry's end.
 std::optional<std::size_t> voc_first_block(std::span<const std::byte> entry);
+std::optional<std::size_t> voc_first_block(VocBytes& entry);
 
 namespace voc_block {
 inline constexpr std::uint8_t terminator = 0;
@@ -39,10 +41,16 @@ inline constexpr std::uint8_t extended = 8;
 inline constexpr std::uint8_t new_sound = 9;
 }  // namespace voc_block
 
+// The most of a block's payload that any block's fields take.
+inline constexpr std::size_t voc_longest_fields = 12;
+
 struct VocBlock {
   std::uint8_t type = 0;
-  std::size_t payload_offset = 0;      // within the entry
-  std::span<const std::byte> payload;  // as much of it as the entry holds
+  std::size_t payload_offset = 0;  // within the entry
+  std::size_t payload_size = 0;    // as much of it as the entry holds
+  // The payload's first bytes, up to voc_longest_fields: valid until the
+  // entry's bytes are read again.
+  std::span<const std::byte> fields;
 };
 
 // Reads blocks one after another: a type byte and a 24-bit little-endian
@@ -52,8 +60,7 @@ struct VocBlock {
 // not fit.
 class VocBlockReader {
  public:
-  VocBlockReader(std::span<const std::byte> entry, std::size_t first_block)
-      : entry_(entry), at_(first_block) {}
+  VocBlockReader(VocBytes& entry, std::size_t first_block) : entry_(entry), at_(first_block) {}
 
   std::optional<VocBlock> next();
   // Whether reading ended because the bytes ran out inside a block or its
@@ -61,7 +68,7 @@ class VocBlockReader {
   bool cut() const { return cut_; }
 
  private:
-  std::span<const std::byte> entry_;
+  VocBytes& entry_;
   std::size_t at_;
   bool ended_ = false;
   bool cut_ = false;
@@ -115,8 +122,8 @@ struct VocSoundHeader {
   std::uint16_t channels = 0;
   std::uint16_t codec = 0;
   std::optional<std::uint16_t> stated_bits;  // type 9 only
-  std::span<const std::byte> samples;        // the payload behind the fields
-  std::size_t samples_offset = 0;            // within the entry
+  std::size_t samples_offset = 0;            // the payload behind the fields, within the entry
+  std::size_t samples_size = 0;
 };
 
 // What an extended block states for the type 1 block behind it. Its mode

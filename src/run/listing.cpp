@@ -1,12 +1,15 @@
 #include "run/listing.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
 #include "analysis/format_scores.hpp"
 #include "archive/directory.hpp"
+#include "archive/entry_bytes.hpp"
+#include "archive/entry_extraction.hpp"
 #include "platform/failure_sites.hpp"
 #include "run/archive_lookup.hpp"
 #include "run/diagnostic_line.hpp"
@@ -45,12 +48,14 @@ Listing read_listing(File& archive, const ArchiveDirectory& directory, const Lis
     const ArchiveEntry range = decode_directory_record(entry.record);
     head.resize(entry_head_size(range));
     ensure(archive.read_at(range.start, head), sites::list_entry_head);
-    if (starts_with_voc_signature(head) && head.size() < range.end - range.start) {
-      // A Creative Voice File's duration needs all of its blocks.
-      head.resize(range.end - range.start);
-      ensure(archive.read_at(range.start, head), sites::list_entry_head);
-    }
     entry.head = head;
+    // A Creative Voice File's duration needs all of its blocks, read as the
+    // decoder walks them.
+    std::optional<ArchiveEntryBytes> whole;
+    if (starts_with_voc_signature(head)) {
+      whole.emplace(archive, entry_within(range, context.archive_size), sites::list_entry_head);
+      entry.whole = &*whole;
+    }
     if (!starts_with_voc_signature(head)) {
       samples.resize(std::min<std::size_t>(range.end - range.start, analysis::analysed_size));
       if (samples.size() <= head.size()) {

@@ -57,7 +57,7 @@ std::string seconds_cell(const ListingRow& row) {
 }
 
 // What --decode makes of the Creative Voice File the entry holds.
-void describe_decoding(ListingRow& row, std::span<const std::byte> whole, const ListingContext& context) {
+void describe_decoding(ListingRow& row, VocBytes& whole, const ListingContext& context) {
   const VocSummary summary = summarize_voc(whole);
   row.decoded = summary;
   if (summary.status != VocStatus::decoded) return;
@@ -112,8 +112,12 @@ ListingRow describe_entry(const EntryBytes& entry, const ListingContext& context
     row.kind = format ? EntryKind::voc : EntryKind::damaged_voc;
     if (format) row.voc_format = *format;
     // Only the bytes that lie in the archive are decoded.
-    if (entry.head.size() >= row.length)
-      describe_decoding(row, entry.head.first(row.length - row.past_end), context);
+    if (entry.whole) {
+      describe_decoding(row, *entry.whole, context);
+    } else if (entry.head.size() >= row.length) {
+      VocSpan held(entry.head.first(row.length - row.past_end));
+      describe_decoding(row, held, context);
+    }
   } else {
     row.scores = analysis::score_entry(entry.samples);
     row.scores->length = row.length;

@@ -35,9 +35,12 @@ struct EntryBytes {
   int number = 0;  // 1 to the entry count
   DirectoryRecord record;
   // The entry's first entry_head_size() bytes, zero past the archive's end,
-  // as a run reads them; the whole entry when it begins with the Creative
-  // Voice File signature, so that its blocks can be decoded.
+  // as a run reads them.
   std::span<const std::byte> head;
+  // For an entry that begins with the Creative Voice File signature, its
+  // bytes that lie in the archive, read as its blocks are decoded; without
+  // it, the head is decoded when it holds them all.
+  VocBytes* whole = nullptr;
   // For an entry without the signature: its first bytes, up to
   // analysis::analysed_size, which the format analysis reads.
   std::span<const std::byte> samples;

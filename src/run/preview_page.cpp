@@ -9,6 +9,7 @@
 
 #include "archive/decoded_entry.hpp"
 #include "archive/directory.hpp"
+#include "archive/entry_bytes.hpp"
 #include "archive/entry_extraction.hpp"
 #include "decode/voc_decoder.hpp"
 #include "platform/failure_sites.hpp"
@@ -74,8 +75,8 @@ ArchiveEntry range_of(const ListingRow& row) { return {row.start, row.start + ro
 std::vector<std::byte> entry_bytes(File& archive, const ListingRow& row) {
   const ArchiveEntry entry = range_of(row);
   if (plays_decoded(row)) {
-    std::vector<std::byte> whole(row.length);
-    ensure(archive.read_at(entry.start, whole), sites::read_voc_entry);
+    // The bytes that lie in the archive, as the listing decoded them.
+    ArchiveEntryBytes whole(archive, {entry.start, entry.end - row.past_end}, sites::read_voc_entry);
     MemoryFile wave;
     write_decoded_entry(wave, archive, entry.start, whole, summarize_voc(whole));
     return wave.take_bytes();

@@ -15,6 +15,7 @@
 #include "archive_builder.hpp"
 #include "archive_model.hpp"
 #include "case_name.hpp"
+#include "plain_adpcm.hpp"
 #include "process.hpp"
 #include "sox.hpp"
 #include "temp_dir.hpp"
@@ -306,6 +307,34 @@ TEST(Decode, AdpcmBlocksPastTheArchivesEndAreCutThere) {
   EXPECT_EQ(dir.read("TALK_2.wav"), dir.read("TALK_3.wav"));
   const SoundRead sound = read_with_libsndfile(dir / "TALK_2.wav");
   EXPECT_EQ(sound.samples.size(), decoded - 45);
+}
+
+// An entry far larger than what the tool reads of it at a time, its blocks
+// and their continuations of every size lying across any such stretch:
+// ADPCM decodes to the samples of the plain rules, PCM to its bytes.
+TEST(Decode, LongEntryIsDecodedWhateverItsBlocksSizes) {
+  const std::string stream = pattern_bytes(300000, 21);
+  const std::vector<std::size_t> sizes{70001, 1, 3, 65536, 999, 12, 98304};
+  VocWriter voc;
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < sizes.size(); ++k) {
+    const std::string part = stream.substr(at, sizes[k]);
+    if (k == 0) {
+      voc.sound(0x83, 1, part);
+    } else {
+      voc.continuation(part);
+    }
+    at += sizes[k];
+  }
+  const std::string pcm = pattern_bytes(150001, 22);
+  voc.sound(0x83, 0, pcm.substr(0, 80000)).continuation(pcm.substr(80000)).terminator();
+  TempDir dir;
+  dir.write("talk", ArchiveBuilder(2).add_entry(1, voc.bytes()).bytes());
+  const Outcome run = run_tool({"--decode", "talk", "/4"}, dir.path());
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  const std::string expected = plain_adpcm_stream(1, stream.substr(0, at)) + pcm;
+  EXPECT_EQ(dir.read("TALK_1.wav"), expected_wave(1, 8000, 8, expected));
+  EXPECT_EQ(read_with_libsndfile(dir / "TALK_1.wav").samples.size(), expected.size());
 }
 
 // A few kilobytes that ask for a terabyte: every record points at one entry

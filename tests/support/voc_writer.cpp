@@ -1,6 +1,7 @@
 #include "voc_writer.hpp"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace velmext::testing {
 
@@ -63,10 +64,13 @@ VocWriter& VocWriter::append(std::string_view bytes) {
   return *this;
 }
 
-std::string decoded_data(std::string_view entry, const VocSummary& summary, std::size_t piece) {
+namespace {
+
+// Every segment of the entry rendered in pieces of at most `piece` bytes.
+std::string render_all(VocBytes& entry, const VocSummary& summary, std::size_t piece) {
   std::string out;
-  VocSegments segments(byte_view(entry), summary);
-  SegmentRenderer renderer(byte_view(entry));
+  VocSegments segments(entry, summary);
+  SegmentRenderer renderer(entry);
   while (const std::optional<Segment> segment = segments.next()) {
     for (std::uint64_t done = 0; done < segment->size;) {
       const auto size = static_cast<std::size_t>(std::min<std::uint64_t>(piece, segment->size - done));
@@ -77,6 +81,30 @@ std::string decoded_data(std::string_view entry, const VocSummary& summary, std:
     }
   }
   return out;
+}
+
+}  // namespace
+
+std::string decoded_data(std::string_view entry, const VocSummary& summary, std::size_t piece) {
+  VocSpan bytes(byte_view(entry));
+  return render_all(bytes, summary, piece);
+}
+
+std::span<const std::byte> StingyBytes::at(std::uint64_t offset, std::size_t count) {
+  if (offset + count > entry_.size()) std::abort();  // the decoder reads only inside the entry
+  std::fill(held_.begin(), held_.end(), '\xEE');
+  held_.assign(entry_.substr(static_cast<std::size_t>(offset), count));
+  largest_read_ = std::max(largest_read_, count);
+  return byte_view(held_);
+}
+
+SparingDecode decode_sparingly(std::string_view entry, std::size_t piece) {
+  StingyBytes bytes(entry);
+  SparingDecode result;
+  result.summary = summarize_voc(bytes);
+  result.data = render_all(bytes, result.summary, piece);
+  result.largest_read = bytes.largest_read();
+  return result;
 }
 
 }  // namespace velmext::testing

@@ -56,6 +56,31 @@ std::span<const std::byte> byte_view(std::string_view bytes);
 // samples.
 std::string decoded_data(std::string_view entry, const VocSummary& summary, std::size_t piece = 4096);
 
+// An entry's bytes handed out only as the decoder asks for them: each view
+// in a buffer of its own, which the next read spoils, so that a view kept
+// too long shows; the largest read is noted.
+class StingyBytes final : public VocBytes {
+ public:
+  explicit StingyBytes(std::string_view entry) : entry_(entry) {}
+  std::uint64_t size() const override { return entry_.size(); }
+  std::span<const std::byte> at(std::uint64_t offset, std::size_t count) override;
+  std::size_t largest_read() const { return largest_read_; }
+
+ private:
+  std::string_view entry_;
+  std::string held_;
+  std::size_t largest_read_ = 0;
+};
+
+// The summary and the decoded data read through StingyBytes, in pieces of
+// at most `piece` bytes.
+struct SparingDecode {
+  VocSummary summary;
+  std::string data;
+  std::size_t largest_read = 0;
+};
+SparingDecode decode_sparingly(std::string_view entry, std::size_t piece);
+
 }  // namespace velmext::testing
 
 namespace velmext {

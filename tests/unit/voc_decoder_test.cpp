@@ -256,6 +256,13 @@ TEST_P(VocDecode, SummaryAndDataAreTheBlocksSound) {
   EXPECT_EQ(decoded_data(c.entry, summary), c.data);
   // Pieces that start inside segments and inside 16-bit samples give the same bytes.
   EXPECT_EQ(decoded_data(c.entry, summary, 3), c.data);
+  // Read only as the decoder asks, a few bytes at a time, the same again.
+  for (const std::size_t piece : {std::size_t{1}, std::size_t{5}, std::size_t{4096}}) {
+    const testing::SparingDecode sparing = testing::decode_sparingly(c.entry, piece);
+    EXPECT_EQ(sparing.summary.data_size, summary.data_size);
+    EXPECT_EQ(sparing.data, c.data) << "in pieces of " << piece;
+    EXPECT_LE(sparing.largest_read, std::max<std::size_t>(piece, 22)) << "in pieces of " << piece;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, VocDecode, ::testing::ValuesIn(decode_cases()), testing::CaseName{});
