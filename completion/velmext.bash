@@ -12,6 +12,7 @@ _velmext_options=(
   "--json"
   "--decode -d"
   "--output-dir -o dir"
+  "--parents"
   "--format -f format"
   "--entries -e word"
   "--pack file"

@@ -52,6 +52,12 @@ std::string outputs_stem(FileSystem& files, const FoundArchive& archive,
   return files.path_on_disk(output_stem(archive.shown_name, output_dir));
 }
 
+std::optional<std::string> outputs_directory(const FoundArchive& archive,
+                                             const std::optional<std::string>& output_dir, bool parents) {
+  if (!output_dir || !parents) return output_dir;
+  return output_dir_with_parents(*output_dir, archive.directory());
+}
+
 std::optional<std::string> directory_overrun(int entry_count, std::uint64_t archive_size) {
   const auto count = static_cast<std::uint64_t>(std::max(entry_count, 0));
   const std::uint64_t directory_end = directory_start + std::uint64_t{directory_record_size} * count;

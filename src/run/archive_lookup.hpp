@@ -40,6 +40,11 @@ FoundArchive find_archive(FileSystem& files, std::string_view looked_up, std::st
 std::string outputs_stem(FileSystem& files, const FoundArchive& archive,
                          std::optional<std::string_view> output_dir);
 
+// Where the outputs of a found archive go: nothing for beside it; the
+// output directory; with `parents`, the archive's directory part below it.
+std::optional<std::string> outputs_directory(const FoundArchive& archive,
+                                             const std::optional<std::string>& output_dir, bool parents);
+
 // "the directory of N entries needs B bytes, the file has S; this may not be
 // a VELM speech archive" when the records the count announces do not fit in
 // the file: for the listing and for a run.

@@ -174,7 +174,8 @@ int extract_entries(const RunRequest& request, Platform& platform, const FoundAr
   }
   // The directory parts as on disk; an output directory not yet made keeps
   // the parts as given, as it is made.
-  const std::string stem = outputs_stem(platform.files, found, request.output_dir);
+  const std::optional<std::string> output_dir = outputs_directory(found, request.output_dir, request.parents);
+  const std::string stem = outputs_stem(platform.files, found, output_dir);
   const PlannedOutputs outputs = plan_outputs(request, directory, stem);
   run_outputs.add_archive(name_on_disk);
   if (const auto clash = run_outputs.clash(outputs.paths)) {
@@ -186,9 +187,9 @@ int extract_entries(const RunRequest& request, Platform& platform, const FoundAr
   RunFormat& format = std::get<RunFormat>(chosen);
   run_outputs.add_outputs(name_on_disk, outputs.paths);
 
-  if (request.output_dir) {
-    ensure(platform.files.find_or_create_directory(*request.output_dir), sites::output_directory,
-           platform.files.entry_on_disk(*request.output_dir));
+  if (output_dir) {
+    ensure(platform.files.find_or_create_directory(*output_dir), sites::output_directory,
+           platform.files.entry_on_disk(*output_dir));
   }
   platform.files.sync_outputs(request.sync);
   if (format.ask) format.code = ask_option(console);
@@ -229,7 +230,12 @@ int extract_one(const RunRequest& request, Platform& platform, RunOutputs& run_o
 
   std::string looked_up = name_to_look_up(request.words);
   std::string archive_name = request.words.archive_name;
-  if (archive_name.empty()) looked_up = archive_name = ask_archive_name(console);
+  if (archive_name.empty()) {
+    looked_up = archive_name = ask_archive_name(console);
+    if (request.parents && has_parent_part(looked_up)) {
+      return report_usage_error(console, parents_refuse(looked_up));
+    }
+  }
 
   const FoundArchive found = find_archive(platform.files, looked_up, archive_name);
   if (!found.file) {

@@ -91,7 +91,8 @@ std::variant<OpenedListing, int> open_listing(const RunRequest& request, Listing
     return exit_archive_missing;
   }
   File& archive = *opened.found.file;
-  stem = outputs_stem(platform.files, opened.found, request.output_dir);
+  stem = outputs_stem(platform.files, opened.found,
+                      outputs_directory(opened.found, request.output_dir, request.parents));
   context.output_stem = stem;
   context.archive_size = take(archive.size(), sites::list_archive_size);
   const ArchiveDirectory directory(archive, {sites::list_entry_count, sites::list_record});

@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "archive/output_name.hpp"
+
 namespace velmext {
 
 namespace {
@@ -14,7 +16,7 @@ constexpr std::uint32_t max_preview_mib = 4096;
 // --format's value for each archive's suggested format.
 constexpr std::string_view suggested_format_word = "auto";
 
-constexpr std::array<OptionSpec, 16> options{{
+constexpr std::array<OptionSpec, 17> options{{
     {OptionId::list, 'l', "list", "",
      "show what ARCHIVE holds instead of writing it: a line\n"
      "per entry, with the duration under /N if given;\n"
@@ -28,6 +30,10 @@ constexpr std::array<OptionSpec, 16> options{{
     {OptionId::output_dir, 'o', "output-dir", "DIR",
      "write the outputs into DIR, created when missing,\n"
      "named after ARCHIVE without its directory part"},
+    {OptionId::parents, '\0', "parents", "",
+     "with --output-dir, keep ARCHIVE's directory part\n"
+     "below DIR, as cp --parents does",
+     3},
     {OptionId::format, 'f', "format", "N",
      "the format of the run, 1 to 7 or /1 to /7, or auto\n"
      "for each archive's suggested one; every word is\n"
@@ -203,6 +209,9 @@ void set_switch(OptionId id, OptionScan& scan, RunRequest& request) {
       return;
     case OptionId::decode:
       request.decode = true;
+      return;
+    case OptionId::parents:
+      request.parents = true;
       return;
     case OptionId::convert:
       scan.convert = true;
@@ -427,7 +436,25 @@ std::optional<UsageError> check_preview(Invocation& invocation) {
   return std::nullopt;
 }
 
+// --parents keeps the archive's directory below --output-dir, and keeps
+// it there: a ".." part would lead out of it.
+std::optional<UsageError> check_parents(const Invocation& invocation) {
+  const RunRequest& request = invocation.request;
+  if (!request.parents) return std::nullopt;
+  if (!request.output_dir) return UsageError{"option '--parents' needs '--output-dir'"};
+  std::vector<const CommandWords*> names{&request.words};
+  for (const CommandWords& archive : invocation.archives) names.push_back(&archive);
+  for (const CommandWords* name : names) {
+    if (has_parent_part(name_to_look_up(*name))) return UsageError{parents_refuse(name_to_look_up(*name))};
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+std::string parents_refuse(std::string_view archive_name) {
+  return "option '--parents' takes no '..' in an archive name: " + quoted(archive_name);
+}
 
 std::span<const OptionSpec> option_table() { return options; }
 
@@ -477,6 +504,7 @@ std::variant<Invocation, UsageError> parse_command_line(std::span<const std::str
   } else {
     request.words = words_from_arguments(scan.words);
   }
+  if (auto error = check_parents(invocation)) return *error;
   if (request.preview) {
     invocation.action = Action::preview;
     if (auto error = check_preview(invocation)) return *error;

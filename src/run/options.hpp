@@ -37,6 +37,7 @@ struct PackRequest {
 struct RunRequest {
   CommandWords words;
   std::optional<std::string> output_dir;  // --output-dir: outputs go there, not next to the archive
+  bool parents = false;                   // --parents: below --output-dir, the archive's directory part
   bool decode = false;                    // --decode: Creative Voice File entries as the sound they hold
   bool sync = false;                      // --sync: each output on the disk before it takes its name
   bool quiet = false;  // --quiet: nothing on standard output, nothing asked; every failure on standard error
@@ -68,6 +69,10 @@ struct Invocation {
 inline constexpr std::string_view quiet_needs_format =
     "option '--quiet' needs a format: /1 to /7 or --format N";
 
+// What --parents refuses an archive name with a ".." part with, also when
+// the name is typed at the prompt.
+std::string parents_refuse(std::string_view archive_name);
+
 // A command line the tool does not take; the text to print behind "velmext: ".
 struct UsageError {
   std::string message;
@@ -78,6 +83,7 @@ enum class OptionId {
   json,
   decode,
   output_dir,
+  parents,
   format,
   entries,
   pack,

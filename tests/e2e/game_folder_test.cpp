@@ -477,5 +477,109 @@ INSTANTIATE_TEST_SUITE_P(
                   outputs_of("out/TALK_2.WAV", second_entries)}),
     CaseName{});
 
+// --- --parents ------------------------------------------------------------------
+
+// The outputs below `root`, as Linux paths below it.
+std::set<std::string> outputs_below(const fs::path& root) {
+  if (!fs::exists(root)) return {};
+  return wav_files_below(root);
+}
+
+TEST(Parents, MirrorTheGameBelowTheOutputDirectory) {
+  const GameTree game;
+  // The job of a whole folder: velmext -q -d -f auto -o out --parents game/*/*.VLM
+  const Outcome run = run_tool({"-q", "-d", "-f", "auto", "-o", "out", "--parents", "game/Intro/TALK.VLM",
+                                "game/Quiet/HUSH.VLM", "game/Speech/TALK.VLM", "game/Voc/CALLS.VLM"},
+                               game.dir.path());
+  report_wine_silent_end(run.out, run.err, run.exit_status);
+  EXPECT_EQ(run.exit_status, 1) << run.err;
+  EXPECT_EQ(shown(run.err), "velmext: game/Quiet/HUSH.VLM: no format could be suggested; give one\n");
+  EXPECT_EQ(outputs_below(game.dir / "out"),
+            (std::set<std::string>{"game/Intro/TALK.VLM_1.wav", "game/Intro/TALK.VLM_2.wav",
+                                   "game/Speech/TALK.VLM_1.wav", "game/Speech/TALK.VLM_2.wav",
+                                   "game/Speech/TALK.VLM_3.wav", "game/Voc/CALLS.VLM_1.wav",
+                                   "game/Voc/CALLS.VLM_2.wav"}));
+  EXPECT_FALSE(fs::exists(game.dir / "out" / "game" / "Quiet"));
+  EXPECT_EQ(game.read("out/game/Voc/CALLS.VLM_2.wav"), expected_wave(1, 8000, 8, voc_samples));
+  // Nothing beside the archives.
+  EXPECT_EQ(outputs_below(game.dir / "game"), std::set<std::string>{});
+}
+
+struct ParentsCase {
+  const char* name;
+  std::vector<std::string> archives;  // "@" stands for the test directory's absolute path
+  std::set<std::string> written;      // below out/, "@" for that path without its root
+};
+
+class ParentsKept : public ::testing::TestWithParam<ParentsCase> {};
+
+TEST_P(ParentsKept, AsFoundOnDisk) {
+  const GameTree game;
+  game.dir.write("talk.vlm", ArchiveBuilder(2).add_entry(1, "at the top").bytes());
+  const auto expand = [&](const std::string& text, bool as_typed) {
+    const std::size_t at = text.find('@');
+    if (at == std::string::npos) return text;
+    std::string absolute = fs::absolute(game.dir.path()).generic_string();
+    if (!as_typed) absolute = absolute.substr(1);
+    std::string path = text.substr(0, at) + absolute + text.substr(at + 1);
+    return as_typed && tool_is_windows() ? windows_path_of(path) : path;
+  };
+  std::vector<std::string> args{"-q", "-f", "1", "--output-dir=out", "--parents"};
+  for (const std::string& archive : GetParam().archives) args.push_back(expand(archive, true));
+  const Outcome run = run_tool(args, game.dir.path());
+  report_wine_silent_end(run.out, run.err, run.exit_status);
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  std::set<std::string> expected;
+  for (const std::string& name : GetParam().written) expected.insert(expand(name, false));
+  EXPECT_EQ(outputs_below(game.dir / "out"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ParentsKept,
+    ::testing::Values(ParentsCase{"Relative",
+                                  {"game/intro/talk.vlm"},
+                                  {"game/Intro/TALK.VLM_1.wav", "game/Intro/TALK.VLM_2.wav"}},
+                      ParentsCase{"DotParts",
+                                  {"./game/./Intro//TALK.VLM"},
+                                  {"game/Intro/TALK.VLM_1.wav", "game/Intro/TALK.VLM_2.wav"}},
+                      ParentsCase{"Absolute",
+                                  {"@/game/Voc/CALLS.VLM"},
+                                  {"@/game/Voc/CALLS.VLM_1.wav", "@/game/Voc/CALLS.VLM_2.wav"}},
+                      ParentsCase{"NoDirectoryPart", {"talk.vlm"}, {"TALK.VLM_1.wav"}}),
+    CaseName{});
+
+TEST(Parents, RefuseAParentPartOrNoOutputDirectory) {
+  const GameTree game;
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"-q", "-f1", "-o", "out", "--parents", "game/Intro/TALK.VLM", "game/Intro/../Voc/CALLS.VLM"},
+       "option '--parents' takes no '..' in an archive name: 'game/Intro/../Voc/CALLS.VLM'"},
+      {{"-l", "-o", "out", "--parents", "../TALK.VLM"},
+       "option '--parents' takes no '..' in an archive name: '../TALK.VLM'"},
+      {{"-q", "-f1", "--parents", "game/Intro/TALK.VLM"}, "option '--parents' needs '--output-dir'"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run = run_tool(c.args, game.dir.path());
+    report_wine_silent_end(run.out, run.err, run.exit_status);
+    EXPECT_EQ(run.exit_status, 2) << c.message;
+    EXPECT_EQ(run.err, "velmext: " + c.message + "\nTry 'velmext --help' for more information.\n");
+    EXPECT_EQ(run.out, "");
+    EXPECT_FALSE(fs::exists(game.dir / "out"));
+    EXPECT_EQ(outputs_below(game.dir / "game"), std::set<std::string>{});
+  }
+}
+
+TEST(Parents, ListTheOutputsWhereTheRunWritesThem) {
+  const GameTree game;
+  const Outcome run =
+      run_tool({"-l", "-o", "out", "--parents", "game/speech/talk.vlm", "/6"}, game.dir.path());
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_NE(shown(run.out).find(" out/game/Speech/TALK.VLM_3.wav "), std::string::npos) << run.out;
+  EXPECT_FALSE(fs::exists(game.dir / "out"));
+}
+
 }  // namespace
 }  // namespace velmext::testing

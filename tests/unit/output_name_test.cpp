@@ -48,5 +48,39 @@ INSTANTIATE_TEST_SUITE_P(
         StemCase{"PosixBackslashIsAByte", "A\\TALK", "out", "out/A\\TALK_1.wav"}),
     velmext::testing::CaseName{});
 
+struct ParentsCase {
+  const char* name;
+  std::string_view output_dir;
+  std::string_view archive_directory;
+  std::string_view directory;
+  PathStyle style = PathStyle::posix;
+};
+
+class ParentsBelow : public ::testing::TestWithParam<ParentsCase> {};
+
+TEST_P(ParentsBelow, KeepTheArchivesDirectoryPart) {
+  const ParentsCase& c = GetParam();
+  EXPECT_EQ(output_dir_with_parents(c.output_dir, c.archive_directory, c.style), c.directory);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Directories, ParentsBelow,
+    ::testing::Values(ParentsCase{"Relative", "out", "game/SNDS/", "out/game/SNDS"},
+                      ParentsCase{"None", "out", "", "out"},
+                      ParentsCase{"DotsAndDoubledSlashes", "out/", "./game//./SNDS/", "out/game/SNDS"},
+                      ParentsCase{"AbsoluteLosesItsRoot", "out", "/media/cd/", "out/media/cd"},
+                      ParentsCase{"WindowsDrive", "out", "C:\\GAME\\", "out\\GAME", windows},
+                      ParentsCase{"WindowsDriveAlone", "out", "C:SNDS\\", "out\\SNDS", windows},
+                      ParentsCase{"WindowsShare", "d:", "\\\\srv\\share\\game\\", "d:game", windows}),
+    velmext::testing::CaseName{});
+
+TEST(ParentPart, IsADotDotPartAlone) {
+  EXPECT_TRUE(has_parent_part("../talk"));
+  EXPECT_TRUE(has_parent_part("game/../talk"));
+  EXPECT_TRUE(has_parent_part("a\\..\\talk", windows));
+  EXPECT_FALSE(has_parent_part("a\\..\\talk"));
+  EXPECT_FALSE(has_parent_part("..talk/x..y/...", PathStyle::posix));
+}
+
 }  // namespace
 }  // namespace velmext
