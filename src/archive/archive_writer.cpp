@@ -56,21 +56,27 @@ std::vector<std::byte> archive_head(const ArchiveImage& image) {
   return head;
 }
 
-void write_archive(File& output, const ArchiveImage& image) {
+void write_archive_head(File& output, const ArchiveImage& image) {
   ensure(output.write_at(0, archive_head(image)), sites::write_archive);
-  for (std::size_t k = 0; k < image.entries.size(); ++k) {
-    const EntryContent& entry = image.entries[k];
-    const std::uint32_t start = decode_directory_record(image.records[k]).start;
-    if (!entry.lead.empty()) ensure(output.write_at(start, entry.lead), sites::write_archive);
-    if (entry.file != nullptr) {
-      const CopyStatus copied =
-          output.copy_from(*entry.file, entry.offset, start + entry.lead.size(), entry.length);
-      ensure(copied.read, sites::copy_archive_entry);
-      ensure(copied.written, sites::copy_archive_entry);
-    } else if (!entry.bytes.empty()) {
-      ensure(output.write_at(start, entry.bytes), sites::write_archive);
-    }
+}
+
+void write_archive_entry(File& output, const DirectoryRecord& record, const EntryContent& entry) {
+  const std::uint32_t start = decode_directory_record(record).start;
+  if (!entry.lead.empty()) ensure(output.write_at(start, entry.lead), sites::write_archive);
+  if (entry.file != nullptr) {
+    const CopyStatus copied =
+        output.copy_from(*entry.file, entry.offset, start + entry.lead.size(), entry.length);
+    ensure(copied.read, sites::read_archive_entry);
+    ensure(copied.written, sites::copy_archive_entry);
+  } else if (!entry.bytes.empty()) {
+    ensure(output.write_at(start, entry.bytes), sites::write_archive);
   }
+}
+
+void write_archive(File& output, const ArchiveImage& image) {
+  write_archive_head(output, image);
+  for (std::size_t k = 0; k < image.entries.size(); ++k)
+    write_archive_entry(output, image.records[k], image.entries[k]);
 }
 
 }  // namespace velmext

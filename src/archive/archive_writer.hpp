@@ -80,4 +80,10 @@ std::vector<std::byte> archive_head(const ArchiveImage& image);
 // Throws Failure.
 void write_archive(File& output, const ArchiveImage& image);
 
+// The same in steps, for a writer that opens each entry's file only while
+// it is copied: the head (image.entries unused), then one entry at the
+// start `record` gives.
+void write_archive_head(File& output, const ArchiveImage& image);
+void write_archive_entry(File& output, const DirectoryRecord& record, const EntryContent& entry);
+
 }  // namespace velmext

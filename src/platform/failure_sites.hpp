@@ -54,6 +54,8 @@ inline constexpr FailSite open_packed_archive{0x2300, 0x0020};
 inline constexpr FailSite write_archive{0x2300, 0x0030};
 inline constexpr FailSite copy_archive_entry{0x2300, 0x0040};
 inline constexpr FailSite close_packed_archive{0x2300, 0x0050};
+// Reading an entry's file while it is copied into the archive.
+inline constexpr FailSite read_archive_entry{0x2300, 0x0060};
 
 // Every distinct site once (one per line); a new site goes here too.
 // clang-format off
@@ -86,6 +88,7 @@ inline constexpr std::array all{
     write_archive,
     copy_archive_entry,
     close_packed_archive,
+    read_archive_entry,
 };
 // clang-format on
 

@@ -79,9 +79,9 @@ enum class Content : std::uint8_t { wave, converted, stored, kept };
 // One entry of the new archive and where its bytes come from.
 struct Slot {
   Content content = Content::stored;
-  bool keep = false;   // OLD's entry of the same number, as it is
-  std::string source;  // the file as given; OLD's name for a kept entry
-  std::unique_ptr<File> file;
+  bool keep = false;            // OLD's entry of the same number, as it is
+  std::string source;           // the file as given; OLD's name for a kept entry
+  std::uint64_t file_size = 0;  // as it was read, checked again when it is copied
   std::uint64_t offset = 0;
   std::uint64_t length = 0;  // of what is read from the file
   WaveFormat format;         // of a WAV, as it stands in its file
@@ -151,16 +151,30 @@ WaveFormat suggested_format(const OldArchive& old) {
   return format_of_option(*suggestion->best);
 }
 
+// A FILE open only while it is read, so that a run of many files never
+// holds them all open: opened again, it must be as long as it was.
+std::unique_ptr<File> reopen(FileSystem& files, const Slot& slot) {
+  auto file = open_named(files, slot.source);
+  if (take(file->size(), sites::read_pack_input, slot.source) != slot.file_size) {
+    throw Refusal{slot.source, "changed while it was being packed"};
+  }
+  return file;
+}
+
+void close_input(File& file, const std::string& name) { ensure(file.close(), sites::read_pack_input, name); }
+
 void read_file_slot(FileSystem& files, Slot& slot) {
-  slot.file = open_named(files, slot.source);
-  File& file = *slot.file;
+  const auto opened = open_named(files, slot.source);
+  File& file = *opened;
   const std::string& name = slot.source;
   const std::uint64_t size = take(file.size(), sites::read_pack_input, name);
+  slot.file_size = size;
   std::array<std::byte, wave_signature_size> first{};
   ensure(file.read_at(0, first), sites::read_pack_input, name);
   if (!starts_like_wave(first)) {
     slot.content = Content::stored;
     slot.length = size;
+    close_input(file, name);
     return;
   }
   const ReadAt read = [&](std::uint64_t offset, std::span<std::byte> out) {
@@ -177,6 +191,7 @@ void read_file_slot(FileSystem& files, Slot& slot) {
     read(slot.offset, samples);
     slot.voc_signature = lost_voc_signature(samples);
   }
+  close_input(file, name);
 }
 
 // The WAVs' format: the first one's, or --format's, or with --convert the
@@ -222,7 +237,7 @@ std::string too_far_text(const LayoutFault& fault) {
          "; an archive reaches " + with_commas(max_archive_field);
 }
 
-void convert_slots(Plan& plan) {
+void convert_slots(Plan& plan, FileSystem& files) {
   for (Slot& slot : plan.slots) {
     if (slot.content != Content::converted) continue;
     const WaveFormat& to = *plan.format;
@@ -234,7 +249,9 @@ void convert_slots(Plan& plan) {
       throw Refusal{slot.source, too_far_text({LayoutFault::Kind::too_long, number, estimate})};
     }
     std::vector<std::byte> samples(slot.length);
-    ensure(slot.file->read_at(slot.offset, samples), sites::read_pack_input, slot.source);
+    const auto file = reopen(files, slot);
+    ensure(file->read_at(slot.offset, samples), sites::read_pack_input, slot.source);
+    close_input(*file, slot.source);
     slot.converted = convert_samples(samples, slot.format, to);
   }
 }
@@ -373,7 +390,7 @@ Plan make_plan(const RunRequest& request, FileSystem& files) {
     read_file_slot(files, slot);
   }
   settle_formats(request, plan);
-  convert_slots(plan);
+  convert_slots(plan, files);
   lay_out(plan);
   for (const Slot& slot : plan.slots) {
     if (slot.content == Content::kept) continue;
@@ -503,43 +520,44 @@ void write_plan(const RunRequest& request, Plan& plan, FileSystem& files) {
       if (slot.content == Content::kept) needed = std::max(needed, slot.offset + slot.length);
     old_bytes.resize(needed);
     ensure(plan.old->file->read_at(0, old_bytes), sites::read_pack_input, plan.old->name);
-    ensure(plan.old->file->close(), sites::read_pack_input, plan.old->name);
-  }
-  for (Slot& slot : plan.slots) {
-    EntryContent content;
-    content.length = static_cast<std::uint32_t>(slot.length);
-    switch (slot.content) {
-      case Content::converted:
-        content.bytes = slot.converted;
-        break;
-      case Content::kept:
-        if (replaces_old) {
-          content.bytes = std::span<const std::byte>(old_bytes).subspan(slot.offset, slot.length);
-        } else {
-          content.file = plan.old->file.get();
-          content.offset = slot.offset;
-        }
-        break;
-      default:
-        if (slot.voc_signature) content.lead = voc_signature_bytes();
-        content.file = slot.file.get();
-        content.offset = slot.offset;
-    }
-    plan.image.entries.push_back(content);
+    close_input(*plan.old->file, plan.old->name);
   }
   files.sync_outputs(request.sync);
   const auto output = take(files.open_output(plan.archive), sites::open_packed_archive, plan.archive);
   try {
-    write_archive(*output, plan.image);
+    write_archive_head(*output, plan.image);
+    for (std::size_t k = 0; k < plan.slots.size(); ++k) {
+      const Slot& slot = plan.slots[k];
+      EntryContent content;
+      content.length = static_cast<std::uint32_t>(slot.length);
+      std::unique_ptr<File> input;
+      if (slot.content == Content::converted) {
+        content.bytes = slot.converted;
+      } else if (slot.content == Content::kept && replaces_old) {
+        content.bytes = std::span<const std::byte>(old_bytes).subspan(slot.offset, slot.length);
+      } else if (slot.content == Content::kept) {
+        content.file = plan.old->file.get();
+        content.offset = slot.offset;
+      } else {
+        input = reopen(files, slot);
+        if (slot.voc_signature) content.lead = voc_signature_bytes();
+        content.file = input.get();
+        content.offset = slot.offset;
+      }
+      try {
+        write_archive_entry(*output, plan.image.records[k], content);
+      } catch (Failure& failure) {
+        if (failure.site == sites::read_archive_entry) failure.subject = slot.source;
+        throw;
+      }
+      if (input) close_input(*input, slot.source);
+    }
   } catch (Failure& failure) {
     if (failure.subject.empty()) failure.subject = plan.archive;
     throw;
   }
-  // Every input closed before NEW takes its name, which may be OLD's.
-  for (Slot& slot : plan.slots) {
-    if (slot.file) ensure(slot.file->close(), sites::read_pack_input, slot.source);
-  }
-  if (plan.old) ensure(plan.old->file->close(), sites::read_pack_input, plan.old->name);
+  // OLD closed before NEW takes its name, which may be OLD's.
+  if (plan.old && !replaces_old) close_input(*plan.old->file, plan.old->name);
   ensure(output->close(), sites::close_packed_archive, plan.archive);
 }
 

@@ -2,6 +2,7 @@
 // byte for byte with cmp, --like and --replace, the refusals that write
 // nothing, the dry run, and packed archives read back by Python.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -426,6 +427,28 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{
             "DecodeWithPack", {"--pack", "N", "-d", "a"}, "option '--decode' does not go with '--pack'"}),
     CaseName{});
+
+// Many files under a small limit of open files: each is open only while
+// it is read.
+TEST(Pack, ManyFilesNeedFewDescriptors) {
+  VELMEXT_SKIP_ON_WINDOWS(
+      "a Linux limit on open files binds Wine's own descriptors, not the program's handles");
+  TempDir dir;
+  std::vector<std::string> files;
+  for (int k = 0; k < 200; ++k) {
+    files.push_back("f" + std::to_string(k));
+    dir.write(files.back(), pattern_bytes(10, static_cast<unsigned>(k)));
+  }
+  const Outcome run = run_tool_with(
+      [] {
+        const rlimit limit{32, 32};
+        setrlimit(RLIMIT_NOFILE, &limit);
+      },
+      with({"--pack", "NEW.VLM"}, files), dir.path());
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  const std::string made = dir.read("NEW.VLM");
+  for (int k = 0; k < 200; ++k) EXPECT_EQ(entry_of(made, k + 1), pattern_bytes(10, static_cast<unsigned>(k)));
+}
 
 TEST(Pack, DryRunShowsTheArchiveAndWritesNothing) {
   TempDir dir;
