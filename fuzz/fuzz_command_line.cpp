@@ -124,7 +124,10 @@ void check_invocation(const std::vector<std::string_view>& arguments, const velm
     if (request.words.archive_name.empty() == invocation.archives.empty() || invocation.archives.size() == 1)
       std::abort();
     if (!velmext::format_given(request) && !request.words.option_word.empty() && !usable_word) std::abort();
-  } else if (request.quiet) {
+  } else if (invocation.action == velmext::Action::pack) {
+    // --pack names the archive it writes and takes its files apart from the words.
+    if (!request.pack || request.pack->archive.empty()) std::abort();
+  } else if (request.quiet && invocation.action == velmext::Action::extract) {
     // A quiet run has nothing to ask.
     if (request.words.archive_name.empty() && invocation.archives.empty()) std::abort();
     // Decoded Creative Voice File entries may need no format; the run tells.
@@ -132,7 +135,10 @@ void check_invocation(const std::vector<std::string_view>& arguments, const velm
         !(request.decode && request.words.option_word.empty()))
       std::abort();
   }
-  if (request.json && invocation.action != velmext::Action::list) std::abort();
+  // --json lists: an archive, or with --pack the one it would write.
+  if (request.json && invocation.action != velmext::Action::list &&
+      !(invocation.action == velmext::Action::pack && request.pack && request.pack->dry_run))
+    std::abort();
 }
 
 }  // namespace
