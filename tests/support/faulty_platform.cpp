@@ -99,6 +99,16 @@ Result<std::unique_ptr<File>> FaultyFileSystem::open_archive(std::string_view na
   return wrap(inner_.open_archive(name), plan_);
 }
 
+Result<std::unique_ptr<File>> FaultyFileSystem::open_input(std::string_view name) {
+  if (plan_.strikes("open_input")) return plan_.error();
+  return wrap(inner_.open_input(name), plan_);
+}
+
+Result<bool> FaultyFileSystem::same_file(std::string_view first, std::string_view second) {
+  if (plan_.strikes("same_file")) return plan_.error();
+  return inner_.same_file(first, second);
+}
+
 Result<std::unique_ptr<File>> FaultyFileSystem::open_output(std::string_view name) {
   if (plan_.strikes("open_output")) return plan_.error();
   return wrap(inner_.open_output(name), plan_);

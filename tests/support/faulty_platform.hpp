@@ -56,6 +56,8 @@ class FaultyFileSystem final : public FileSystem {
   Result<bool> exists_matching(std::string_view pattern) override;
   Result<std::unique_ptr<File>> open_archive(std::string_view name) override;
   std::string opened_archive_path() const override { return inner_.opened_archive_path(); }
+  Result<std::unique_ptr<File>> open_input(std::string_view name) override;
+  Result<bool> same_file(std::string_view first, std::string_view second) override;
   Result<std::unique_ptr<File>> open_output(std::string_view name) override;
   Status find_or_create_directory(std::string_view path) override;
   std::string path_on_disk(std::string_view path) override { return inner_.path_on_disk(path); }
