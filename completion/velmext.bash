@@ -13,6 +13,7 @@ _velmext_options=(
   "--decode -d"
   "--output-dir -o dir"
   "--parents"
+  "--no-clobber -n"
   "--format -f format"
   "--entries -e word"
   "--pack file"

@@ -45,6 +45,8 @@ inline constexpr FailSite copy_samples{0x2200, 0x0050};
 inline constexpr FailSite close_output{0x2200, 0x0060};
 // Reading a whole Creative Voice File entry to decode it.
 inline constexpr FailSite read_voc_entry{0x2200, 0x0070};
+// Looking for an output that --no-clobber keeps.
+inline constexpr FailSite find_output{0x2200, 0x0090};
 // Reading the archive's samples while they are copied to an output.
 inline constexpr FailSite read_samples{0x2200, 0x0080};
 
@@ -82,6 +84,7 @@ inline constexpr std::array all{
     copy_samples,
     close_output,
     read_voc_entry,
+    find_output,
     read_samples,
     read_pack_input,
     open_packed_archive,

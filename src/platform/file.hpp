@@ -103,6 +103,9 @@ class FileSystem {
   // an output of that name replaces, or that stands in its way, for naming
   // it where a script would open it. Asks nothing that can fail the run.
   virtual std::string entry_on_disk(std::string_view path) = 0;
+  // Whether anything stands where open_output(name) would put its file,
+  // found ignoring case as open_output finds it: what --no-clobber keeps.
+  virtual Result<bool> output_exists(std::string_view name) = 0;
 };
 
 // Copies through `buffer`, a buffer's worth per read and write.

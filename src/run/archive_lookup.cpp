@@ -58,6 +58,10 @@ std::optional<std::string> outputs_directory(const FoundArchive& archive,
   return output_dir_with_parents(*output_dir, archive.directory());
 }
 
+bool output_kept(FileSystem& files, std::string_view output_name) {
+  return take(files.output_exists(output_name), sites::find_output, files.entry_on_disk(output_name));
+}
+
 std::optional<std::string> directory_overrun(int entry_count, std::uint64_t archive_size) {
   const auto count = static_cast<std::uint64_t>(std::max(entry_count, 0));
   const std::uint64_t directory_end = directory_start + std::uint64_t{directory_record_size} * count;

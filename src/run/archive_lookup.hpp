@@ -45,6 +45,10 @@ std::string outputs_stem(FileSystem& files, const FoundArchive& archive,
 std::optional<std::string> outputs_directory(const FoundArchive& archive,
                                              const std::optional<std::string>& output_dir, bool parents);
 
+// Whether an output is there already, for --no-clobber to keep. Throws
+// Failure, naming the output.
+bool output_kept(FileSystem& files, std::string_view output_name);
+
 // "the directory of N entries needs B bytes, the file has S; this may not be
 // a VELM speech archive" when the records the count announces do not fit in
 // the file: for the listing and for a run.

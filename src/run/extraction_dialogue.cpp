@@ -76,11 +76,15 @@ bool every_entry_decodes(File& archive, const ArchiveDirectory& directory,
   return all;
 }
 
-// A count below zero is shown as zero: the summary never states a negative count.
-std::string summary_line(std::int16_t entry_count, std::string_view archive_name) {
+// A count below zero is shown as zero: the summary never states a negative
+// count. With --no-clobber it also counts the outputs kept.
+std::string summary_line(std::int16_t entry_count, std::string_view archive_name,
+                         std::optional<std::size_t> kept = std::nullopt) {
   std::string line(" ");
   line += std::to_string(std::max<int>(entry_count, 0));
-  line += " files extracted from ";
+  line += " files extracted";
+  if (kept) line += ", " + std::to_string(*kept) + " kept";
+  line += " from ";
   line += archive_name;
   return line;
 }
@@ -206,15 +210,21 @@ int extract_entries(const RunRequest& request, Platform& platform, const FoundAr
   // Without a format every entry is decoded, and no header takes it.
   const EntrySource source{archive, format.code.value_or(*OptionCode::from_char('1')), request.decode,
                            archive_size};
+  std::size_t kept = 0;
   for (std::size_t k = 0; k < outputs.numbers.size(); ++k) {
     const std::string& output_name = outputs.paths[k];
+    if (request.no_clobber && output_kept(platform.files, output_name)) {
+      ++kept;
+      continue;
+    }
     const ArchiveEntry entry = decode_directory_record(directory.record(outputs.numbers[k]));
     ensure(write_line(console, "Writing " + as_shown(console, output_name) + "..."), sites::announce_output,
            standard_output_name);
     extract_entry(source, entry, output_name, platform.files);
   }
   say(console, "");
-  say(console, summary_line(static_cast<std::int16_t>(outputs.numbers.size()), shown_name));
+  const auto written = static_cast<std::int16_t>(outputs.numbers.size() - kept);
+  say(console, summary_line(written, shown_name, request.no_clobber ? std::optional(kept) : std::nullopt));
   ensure(archive.close(), sites::close_archive);
   return exit_success;
 }

@@ -105,6 +105,9 @@ std::variant<OpenedListing, int> open_listing(const RunRequest& request, Listing
     }
   }
   opened.listing = read_listing(archive, directory, context, request.entries ? &*request.entries : nullptr);
+  if (request.no_clobber) {
+    for (ListingRow& row : opened.listing.rows) row.kept = output_kept(platform.files, row.output_name);
+  }
   opened.entry_count = std::max<int>(directory.entry_count(), 0);
   return opened;
 }

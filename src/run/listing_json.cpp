@@ -143,7 +143,8 @@ std::string entry_object(const ListingRow& row) {
   text += ", \"decode\": " + decode_result(row);
   text += ", \"seconds\": " + seconds_of(row.milliseconds);
   text += ", \"fits\": " + (row.fits ? boolean(*row.fits) : std::string("null"));
-  text += ", \"data_size\": " + std::to_string(row.data_size) + "}";
+  text += ", \"data_size\": " + std::to_string(row.data_size);
+  text += ", \"kept\": " + boolean(row.kept) + "}";
   return text;
 }
 

@@ -73,6 +73,7 @@ struct ListingRow {
   std::optional<std::uint64_t> milliseconds;
   std::optional<analysis::FormatScores> scores;  // for a raw entry: how well each format fits it
   std::optional<bool> fits;                      // for a raw entry, with an option code: whether it fits that
+  bool kept = false;  // with --no-clobber: its output is there already, and a run keeps it
 };
 
 ListingRow describe_entry(const EntryBytes& entry, const ListingContext& context);

@@ -16,7 +16,7 @@ constexpr std::uint32_t max_preview_mib = 4096;
 // --format's value for each archive's suggested format.
 constexpr std::string_view suggested_format_word = "auto";
 
-constexpr std::array<OptionSpec, 17> options{{
+constexpr std::array<OptionSpec, 18> options{{
     {OptionId::list, 'l', "list", "",
      "show what ARCHIVE holds instead of writing it: a line\n"
      "per entry, with the duration under /N if given;\n"
@@ -34,6 +34,9 @@ constexpr std::array<OptionSpec, 17> options{{
      "with --output-dir, keep ARCHIVE's directory part\n"
      "below DIR, as cp --parents does",
      3},
+    {OptionId::no_clobber, 'n', "no-clobber", "",
+     "keep every output that is there already as it is;\n"
+     "the summary counts those kept"},
     {OptionId::format, 'f', "format", "N",
      "the format of the run, 1 to 7 or /1 to /7, or auto\n"
      "for each archive's suggested one; every word is\n"
@@ -212,6 +215,9 @@ void set_switch(OptionId id, OptionScan& scan, RunRequest& request) {
       return;
     case OptionId::parents:
       request.parents = true;
+      return;
+    case OptionId::no_clobber:
+      request.no_clobber = true;
       return;
     case OptionId::convert:
       scan.convert = true;

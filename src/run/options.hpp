@@ -38,6 +38,7 @@ struct RunRequest {
   CommandWords words;
   std::optional<std::string> output_dir;  // --output-dir: outputs go there, not next to the archive
   bool parents = false;                   // --parents: below --output-dir, the archive's directory part
+  bool no_clobber = false;                // --no-clobber: outputs that are there already are kept
   bool decode = false;                    // --decode: Creative Voice File entries as the sound they hold
   bool sync = false;                      // --sync: each output on the disk before it takes its name
   bool quiet = false;  // --quiet: nothing on standard output, nothing asked; every failure on standard error
@@ -84,6 +85,7 @@ enum class OptionId {
   decode,
   output_dir,
   parents,
+  no_clobber,
   format,
   entries,
   pack,

@@ -4,6 +4,7 @@
 // output directory, outputs kept, and names chosen.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -579,6 +580,74 @@ TEST(Parents, ListTheOutputsWhereTheRunWritesThem) {
   EXPECT_EQ(run.exit_status, 0) << run.err;
   EXPECT_NE(shown(run.out).find(" out/game/Speech/TALK.VLM_3.wav "), std::string::npos) << run.out;
   EXPECT_FALSE(fs::exists(game.dir / "out"));
+}
+
+// --- --no-clobber ---------------------------------------------------------------
+
+// Outputs 2 and 3 there already, the third in another letter case, both
+// with an old time.
+struct KeptOutputs {
+  KeptOutputs() {
+    game.dir.write("game/Speech/TALK.VLM_2.wav", "old two");
+    game.dir.write("game/Speech/talk.vlm_3.WAV", "old three");
+    for (const char* name : {"game/Speech/TALK.VLM_2.wav", "game/Speech/talk.vlm_3.WAV"}) {
+      fs::last_write_time(game.dir / name, old_time);
+    }
+  }
+
+  void expect_untouched() const {
+    EXPECT_EQ(game.read("game/Speech/TALK.VLM_2.wav"), "old two");
+    EXPECT_EQ(game.read("game/Speech/talk.vlm_3.WAV"), "old three");
+    for (const char* name : {"game/Speech/TALK.VLM_2.wav", "game/Speech/talk.vlm_3.WAV"}) {
+      EXPECT_EQ(fs::last_write_time(game.dir / name), old_time) << name;
+    }
+  }
+
+  GameTree game;
+  const fs::file_time_type old_time = fs::file_time_type::clock::now() - std::chrono::hours(24 * 400);
+};
+
+TEST(NoClobber, KeepsTheOutputsThereAndCountsThem) {
+  const KeptOutputs kept;
+  const Outcome run = run_tool({"-f", "6", "-n", "game/Speech/TALK.VLM"}, kept.game.dir.path());
+  report_wine_silent_end(run.out, run.err, run.exit_status);
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  const std::string out = shown(run.out);
+  EXPECT_NE(out.find("Writing game/Speech/TALK.VLM_1.wav..."), std::string::npos) << run.out;
+  EXPECT_EQ(out.find("TALK.VLM_2.wav"), std::string::npos) << run.out;
+  EXPECT_EQ(out.find("TALK.VLM_3.wav"), std::string::npos) << run.out;
+  EXPECT_NE(out.find("\r\n 1 files extracted, 2 kept from game/Speech/TALK.VLM\r\n"), std::string::npos)
+      << run.out;
+  kept.expect_untouched();
+  expect_headers(kept.game, "game/Speech/TALK.VLM", 1, 6);
+  // Without it the same run replaces them, its summary as ever.
+  const Outcome again = run_tool({"-f", "6", "game/Speech/TALK.VLM"}, kept.game.dir.path());
+  EXPECT_NE(shown(again.out).find("\r\n 3 files extracted from game/Speech/TALK.VLM\r\n"), std::string::npos)
+      << again.out;
+  EXPECT_NE(kept.game.read("game/Speech/TALK.VLM_2.wav"), "old two");
+}
+
+TEST(NoClobber, ListsWhichOutputsARunKeeps) {
+  const KeptOutputs kept;
+  const Outcome with = run_tool({"--json", "--no-clobber", "game/Speech/TALK.VLM"}, kept.game.dir.path());
+  const Outcome without = run_tool({"--json", "game/Speech/TALK.VLM"}, kept.game.dir.path());
+  const auto values = json_values(kept.game.dir.path(), with.out + without.out,
+                                  {"entries.0.kept", "entries.1.kept", "entries.2.kept"});
+  if (values.empty()) GTEST_SKIP() << "python3 is not installed";
+  EXPECT_EQ(values, (std::vector<std::string>{"entries.0.kept False", "entries.1.kept True",
+                                              "entries.2.kept True", "entries.0.kept False",
+                                              "entries.1.kept False", "entries.2.kept False"}));
+  kept.expect_untouched();
+}
+
+TEST(NoClobber, LeavesTheStatusAsWithoutIt) {
+  const KeptOutputs kept;
+  const Outcome run =
+      run_tool({"-q", "-n", "-f", "6", "game/Speech/TALK.VLM", "game/Gone/TALK.VLM"}, kept.game.dir.path());
+  report_wine_silent_end(run.out, run.err, run.exit_status);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(shown(run.err), "velmext: game/Gone/TALK.VLM: not found\n");
+  kept.expect_untouched();
 }
 
 }  // namespace

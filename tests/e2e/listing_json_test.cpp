@@ -36,7 +36,7 @@ const std::string document_keys = "document archive entries bytes_to_write forma
 const std::string archive_keys = "archive path path_bytes name name_bytes size count";
 const std::string entry_keys =
     "entry number output output_bytes record_name start length past_end kind voc_format decode seconds fits "
-    "data_size";
+    "data_size kept";
 const std::string suggestion_keys = "suggestion option runner_up confidence differs";
 
 class JsonListing : public ::testing::Test {

@@ -89,6 +89,11 @@ Status FaultyConsole::wait_for_key() {
   return inner_.wait_for_key();
 }
 
+Result<bool> FaultyFileSystem::output_exists(std::string_view name) {
+  if (plan_.strikes("output_exists")) return plan_.error();
+  return inner_.output_exists(name);
+}
+
 Result<bool> FaultyFileSystem::exists_matching(std::string_view pattern) {
   if (plan_.strikes("exists_matching")) return plan_.error();
   return inner_.exists_matching(pattern);

@@ -62,6 +62,7 @@ class FaultyFileSystem final : public FileSystem {
   Status find_or_create_directory(std::string_view path) override;
   std::string path_on_disk(std::string_view path) override { return inner_.path_on_disk(path); }
   std::string entry_on_disk(std::string_view path) override { return inner_.entry_on_disk(path); }
+  Result<bool> output_exists(std::string_view name) override;
   void sync_outputs(bool on) override { inner_.sync_outputs(on); }
 
  private:

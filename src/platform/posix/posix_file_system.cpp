@@ -246,6 +246,11 @@ std::string PosixFileSystem::entry_on_disk(std::string_view path) {
   return listings_.resolve(path).path;
 }
 
+Result<bool> PosixFileSystem::output_exists(std::string_view name) {
+  if (host_refuses_name(name)) return ErrorKind::bad_file_name;
+  return listings_.resolve(name).exists;
+}
+
 Status PosixFileSystem::find_or_create_directory(std::string_view path) {
   if (host_refuses_name(path)) return ErrorKind::bad_file_name;
   // Every parent is found or made before its child.

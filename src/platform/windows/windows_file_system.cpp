@@ -321,6 +321,17 @@ std::string WindowsFileSystem::path_on_disk(std::string_view path) {
   return shown + std::string(parts.last);
 }
 
+Result<bool> WindowsFileSystem::output_exists(std::string_view name) {
+  if (const Status s = check_name(name); s != ErrorKind::none) return s;
+  const auto path = win32_path(name);
+  if (!path) return ErrorKind::bad_file_name;
+  // The file system finds the name whatever its letter case.
+  if (GetFileAttributesW(path->c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  const DWORD error = GetLastError();
+  if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return false;
+  return error_from_win32(error, FileOperation::lookup);
+}
+
 std::string WindowsFileSystem::entry_on_disk(std::string_view path) {
   std::string shown = path_on_disk(path);
   const PathParts parts = split_path(shown, PathStyle::windows);

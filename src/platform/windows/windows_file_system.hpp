@@ -25,6 +25,7 @@ class WindowsFileSystem final : public FileSystem {
   Status find_or_create_directory(std::string_view path) override;
   std::string path_on_disk(std::string_view path) override;
   std::string entry_on_disk(std::string_view path) override;
+  Result<bool> output_exists(std::string_view name) override;
   void sync_outputs(bool on) override { sync_outputs_ = on; }
 
   // Which file an open handle is, whatever name it was opened by.
