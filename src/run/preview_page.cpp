@@ -85,7 +85,7 @@ std::vector<std::byte> entry_bytes(File& archive, const ListingRow& row) {
   ensure(archive.read_at(entry.start, first_bytes), sites::list_entry_head);
   const std::uint32_t data_start = data_start_of(entry, first_bytes);
   std::vector<std::byte> samples(data_size_of(entry, data_start));
-  ensure(archive.read_at(data_start, samples), sites::list_entry_head);
+  if (!samples.empty()) ensure(archive.read_at(data_start, samples), sites::list_entry_head);
   return samples;
 }
 
