@@ -46,11 +46,12 @@ constexpr std::array<std::string_view, 21> lines_before_options{
     "such as -5 and /3 stay words. A long option may be cut to any unique start.",
 };
 
-constexpr std::array<std::string_view, 5> lines_after_options{
+constexpr std::array<std::string_view, 6> lines_after_options{
     "",
-    "Exit status: 0 done, 1 archive or entry not found (or a preview too large),",
-    "2 a command line the tool does not take, 130 stopped by Ctrl+C, 255 a file",
-    "or console operation failed; over several archives, the highest of theirs.",
+    "Exit status: 0 done, 1 archive or entry not found (or a preview too large,",
+    "or files --pack refused), 2 a command line the tool does not take, 130",
+    "stopped by Ctrl+C, 255 a file or console operation failed; over several",
+    "archives, the highest of theirs.",
     "See the manual page velmext(1) and the README for more; installed, the README",
 };
 

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -391,6 +392,47 @@ TEST(Pack, ADirectoryInNewsPlaceIsAFailureThatWritesNothing) {
   EXPECT_TRUE(std::filesystem::is_empty(dir / "NEW.VLM"));
 }
 
+// --sync: NEW on the disk before it takes its name, its directory after.
+TEST(Pack, SyncFlushesTheArchiveThenRenamesItThenFlushesTheDirectory) {
+  VELMEXT_SKIP_ON_WINDOWS("strace shows the Linux calls of a Linux program");
+  TempDir dir;
+  TempDir elsewhere;
+  dir.write("a", "entry");
+  const std::string trace = (elsewhere / "trace").string();
+  for (const bool sync : {true, false}) {
+    std::vector<std::string> command{"/bin/sh",
+                                     "-c",
+                                     "exec strace -qq -y -o \"$0\" -E ASAN_OPTIONS=detect_leaks=0 "
+                                     "-e trace=fsync,fdatasync,rename,renameat,renameat2 \"$@\"",
+                                     trace,
+                                     tool_path(),
+                                     "--pack",
+                                     "NEW.VLM",
+                                     "a"};
+    if (sync) command.push_back("--sync");
+    const Outcome run = run_program(command, dir.path());
+    if (run.exit_status == 127)
+      GTEST_SKIP() << "strace is not installed (the package list in .ci/run has it)";
+    if (run.exit_status != 0 && run.err.find("ptrace") != std::string::npos) GTEST_SKIP() << run.err;
+    ASSERT_EQ(run.exit_status, 0) << run.err;
+    std::vector<std::string> events;
+    std::istringstream in(read_file(trace));
+    for (std::string line; std::getline(in, line);) {
+      if (line.find("fsync(") != std::string::npos && line.find("/.NEW.VLM.velmext-") != std::string::npos)
+        events.push_back("flush NEW.VLM");
+      if (line.find("rename") != std::string::npos && line.find("\"NEW.VLM\")") != std::string::npos)
+        events.push_back("rename NEW.VLM");
+      if (line.find("fsync(") != std::string::npos &&
+          line.find("<" + std::filesystem::canonical(dir.path()).string() + ">)") != std::string::npos)
+        events.push_back("flush directory");
+    }
+    const std::vector<std::string> expected =
+        sync ? std::vector<std::string>{"flush NEW.VLM", "rename NEW.VLM", "flush directory"}
+             : std::vector<std::string>{"rename NEW.VLM"};
+    EXPECT_EQ(events, expected) << read_file(trace);
+  }
+}
+
 struct UsageCase {
   const char* name;
   std::vector<std::string> args;
@@ -627,6 +669,30 @@ TEST(Pack, ConvertingTooFewFramesForOneGivesAnEmptyEntry) {
   if (run.exit_status == 2 && run.err.find("libsoxr") != std::string::npos) GTEST_SKIP() << run.err;
   ASSERT_EQ(run.exit_status, 0) << run.err;
   EXPECT_EQ(entry_of(dir.read("NEW.VLM"), 1), "");
+}
+
+// Without --format, --convert converts into what OLD's entries suggest, as
+// --list names it.
+TEST(Pack, ConvertLikeAnArchiveTakesItsSuggestedFormat) {
+  VELMEXT_REQUIRE_SOX();
+  TempDir dir;
+  ASSERT_TRUE(run_sox("-n -r 22050 -c 1 -b 8 -e unsigned -t raw " +
+                      shell_quoted((dir / "voice.raw").string()) +
+                      " synth 2 sine 200-900 sine 350 tremolo 6 80"));
+  dir.write(archive_name, ArchiveBuilder(2).add_entry(1, dir.read("voice.raw")).bytes());
+  const Outcome listing = run_tool({"--json", archive_name}, dir.path());
+  ASSERT_EQ(listing.exit_status, 0) << listing.err;
+  const std::size_t at = listing.out.find("\"option\": \"/");
+  ASSERT_NE(at, std::string::npos) << listing.out;
+  const char suggested = listing.out[at + 12];  // behind "/
+  ASSERT_TRUE(suggested >= '1' && suggested <= '7') << listing.out;
+  write_wave(dir, "cd.wav", 2, 44100, 16, 4000);
+  const Outcome run =
+      run_tool({"--json", "--pack", "NEW.VLM", "--like", archive_name, "--convert", "cd.wav"}, dir.path());
+  if (run.exit_status == 2 && run.err.find("libsoxr") != std::string::npos) GTEST_SKIP() << run.err;
+  ASSERT_EQ(run.exit_status, 0) << run.err;
+  EXPECT_NE(run.out.find(std::string("\"format\": ") + suggested + ","), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("\"content\": \"converted\""), std::string::npos) << run.out;
 }
 
 TEST(Pack, ConvertLeavesWavsOfTheTargetFormatAsTheyAre) {
