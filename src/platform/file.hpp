@@ -90,8 +90,9 @@ class FileSystem {
   // power cut the name holds the complete new file; without it the system
   // writes them back when it likes.
   virtual void sync_outputs(bool on) = 0;
-  // The directory `path`, found ignoring case like other names, created
-  // with its missing parents. A part that is not a directory is a
+  // The directory `path`, found as output_directory_on_disk finds it, and
+  // created with its missing parents; a link there that another user owns
+  // or leads to is refused. A part that is not a directory is a
   // path_file_access_error; an empty path is the current directory.
   virtual Status find_or_create_directory(std::string_view path) = 0;
   // `path` as the disk spells it, for showing to the user: each directory
@@ -106,6 +107,13 @@ class FileSystem {
   // Whether anything stands where open_output(name) would put its file,
   // found ignoring case as open_output finds it: what --no-clobber keeps.
   virtual Result<bool> output_exists(std::string_view name) = 0;
+  // The output directory `path` as the run takes it, spelt as on disk, so
+  // that no other user can steer the outputs: each part as typed where it
+  // is there; where it is not, one of another spelling (the first in byte
+  // order) that belongs to the user running the tool or to root; a link
+  // only where it and what it leads to belong to them. Otherwise the part
+  // stays as typed, to be made. Asks nothing that can fail the run.
+  virtual std::string output_directory_on_disk(std::string_view path) = 0;
 };
 
 // Copies through `buffer`, a buffer's worth per read and write.

@@ -49,7 +49,7 @@ FoundArchive find_archive(FileSystem& files, std::string_view looked_up, std::st
 std::string outputs_stem(FileSystem& files, const FoundArchive& archive,
                          std::optional<std::string_view> output_dir) {
   if (!output_dir) return archive.shown_name;
-  return files.path_on_disk(output_stem(archive.shown_name, output_dir));
+  return output_stem(archive.shown_name, files.output_directory_on_disk(*output_dir));
 }
 
 std::optional<std::string> outputs_directory(const FoundArchive& archive,

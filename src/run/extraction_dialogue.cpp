@@ -193,7 +193,7 @@ int extract_entries(const RunRequest& request, Platform& platform, const FoundAr
 
   if (output_dir) {
     ensure(platform.files.find_or_create_directory(*output_dir), sites::output_directory,
-           platform.files.entry_on_disk(*output_dir));
+           platform.files.output_directory_on_disk(*output_dir));
   }
   platform.files.sync_outputs(request.sync);
   if (format.ask) format.code = ask_option(console);

@@ -193,7 +193,7 @@ int preview_archive(const RunRequest& request, Platform& platform) {
         page_facts(request, listing, std::get<OpenedListing>(opened).found.shown_name, entry_count);
     if (request.output_dir && !request.preview_page) {
       ensure(platform.files.find_or_create_directory(*request.output_dir), sites::output_directory,
-             platform.files.path_on_disk(*request.output_dir));
+             platform.files.output_directory_on_disk(*request.output_dir));
     }
     const std::string page_name = request.preview_page.value_or(stem + ".html");
     platform.files.sync_outputs(request.sync);

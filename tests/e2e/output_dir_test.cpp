@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -232,6 +236,115 @@ TEST_F(OutputDirectoryRights, DirectoryThatCannotBeCreatedIsAPathFileAccessError
   EXPECT_EQ(run.exit_status, 255);
   EXPECT_FALSE(dir.exists("closed/out"));
 }
+
+// --- What another user leaves in a shared directory -------------------------------
+
+// In a sticky directory open to all, as /tmp is, a look-alike or a link of
+// another user's never takes the outputs elsewhere: the name as typed is
+// made instead, or, where a link stands at it, the run is refused.
+struct SharedCase {
+  const char* name;
+  // Makes things in `shared`; `elsewhere` is a directory outside it.
+  std::function<void(const std::filesystem::path& shared, const std::filesystem::path& elsewhere)> plant;
+  std::string output_dir;  // under shared/
+  std::string written_in;  // where the outputs go, under shared/; empty: refused
+};
+
+constexpr UserIds root_user{0, 0};
+
+void give(const std::filesystem::path& path, const UserIds& owner) {
+  ASSERT_EQ(lchown(path.c_str(), owner.uid, owner.gid), 0) << path << ": " << std::strerror(errno);
+}
+
+void plant_directory(const std::filesystem::path& path, const UserIds& owner) {
+  std::filesystem::create_directory(path);
+  chmod(path.c_str(), 0777);
+  give(path, owner);
+}
+
+void plant_link(const std::filesystem::path& path, const std::filesystem::path& target,
+                const UserIds& owner) {
+  std::filesystem::create_directory_symlink(target, path);
+  give(path, owner);
+}
+
+class SharedDirectory : public ::testing::TestWithParam<SharedCase> {};
+
+TEST_P(SharedDirectory, LetsNoOtherUserSteerTheOutputs) {
+  VELMEXT_SKIP_ON_WINDOWS("Windows files carry no owner the tool asks for");
+  if (geteuid() != 0) GTEST_SKIP() << "only root can make files that belong to another user";
+  const SharedCase& c = GetParam();
+  TempDir dir;
+  const std::filesystem::path shared = dir / "shared";
+  const std::filesystem::path elsewhere = dir / "elsewhere";
+  std::filesystem::create_directory(shared);
+  chmod(shared.c_str(), 01777);
+  plant_directory(elsewhere, nobody);
+  write_archive(dir, "talk");
+  c.plant(shared, elsewhere);
+  const std::string output_dir = "shared/" + c.output_dir;
+  const Outcome listed = run_tool({"--list", "-o", output_dir, "talk", "/1"}, dir.path());
+  const Outcome run = run_tool({"-o", output_dir, "talk", "/1"}, dir.path());
+  EXPECT_TRUE(names_in(elsewhere).empty()) << "outputs in another user's directory";
+  if (c.written_in.empty()) {
+    EXPECT_EQ(run.exit_status, 255) << run.out;
+    EXPECT_EQ(run.err, failure_line(output_dir, "Path/File access error", "1100:0040",
+                                    "Link of another user, or to another user's directory"));
+    return;
+  }
+  ASSERT_EQ(run.exit_status, 0) << run.out << run.err;
+  const std::string stem = "shared/" + c.written_in + "/TALK";
+  EXPECT_NE(run.out.find(written(stem)), std::string::npos) << run.out;
+  EXPECT_NE(listed.out.find("  " + stem + "_1.wav  "), std::string::npos) << listed.out;
+  expect_outputs(dir, stem);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Plants, SharedDirectory,
+    ::testing::Values(SharedCase{"LookAlikeOfAnotherUser",
+                                 [](const std::filesystem::path& s, const std::filesystem::path&) {
+                                   plant_directory(s / "OUT", nobody);
+                                 },
+                                 "out", "out"},
+                      SharedCase{"LookAlikeLinkOfAnotherUser",
+                                 [](const std::filesystem::path& s, const std::filesystem::path&) {
+                                   std::filesystem::create_directory(s / "mine");
+                                   plant_link(s / "Out", "mine", nobody);
+                                 },
+                                 "out", "out"},
+                      SharedCase{"LookAlikeLinkToAnotherUsersDirectory",
+                                 [](const std::filesystem::path& s, const std::filesystem::path& elsewhere) {
+                                   plant_link(s / "Out", elsewhere, root_user);
+                                 },
+                                 "out", "out"},
+                      SharedCase{"LinkOfAnotherUserAsTyped",
+                                 [](const std::filesystem::path& s, const std::filesystem::path& elsewhere) {
+                                   plant_link(s / "out", elsewhere, nobody);
+                                 },
+                                 "out", ""},
+                      SharedCase{"LinkToAnotherUsersDirectoryAsTyped",
+                                 [](const std::filesystem::path& s, const std::filesystem::path& elsewhere) {
+                                   plant_link(s / "out", elsewhere, root_user);
+                                 },
+                                 "out", ""},
+                      SharedCase{"OwnLookAlike",
+                                 [](const std::filesystem::path& s, const std::filesystem::path&) {
+                                   plant_directory(s / "OUT", root_user);
+                                 },
+                                 "out", "OUT"},
+                      SharedCase{"OwnLinkToOwnDirectoryAsTyped",
+                                 [](const std::filesystem::path& s, const std::filesystem::path&) {
+                                   std::filesystem::create_directory(s / "mine");
+                                   plant_link(s / "out", "mine", root_user);
+                                 },
+                                 "out", "out"},
+                      SharedCase{"LookAlikeOfAnotherUserOnTheWay",
+                                 [](const std::filesystem::path& s, const std::filesystem::path&) {
+                                   plant_directory(s / "OUT", nobody);
+                                   plant_directory(s / "OUT" / "wav", nobody);
+                                 },
+                                 "out/wav", "out/wav"}),
+    CaseName{});
 
 }  // namespace
 }  // namespace velmext::testing

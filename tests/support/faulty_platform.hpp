@@ -63,6 +63,9 @@ class FaultyFileSystem final : public FileSystem {
   std::string path_on_disk(std::string_view path) override { return inner_.path_on_disk(path); }
   std::string entry_on_disk(std::string_view path) override { return inner_.entry_on_disk(path); }
   Result<bool> output_exists(std::string_view name) override;
+  std::string output_directory_on_disk(std::string_view path) override {
+    return inner_.output_directory_on_disk(path);
+  }
   void sync_outputs(bool on) override { inner_.sync_outputs(on); }
 
  private:

@@ -61,6 +61,7 @@ class MemoryFileSystem final : public FileSystem {
   std::string path_on_disk(std::string_view path) override { return std::string(path); }
   std::string entry_on_disk(std::string_view path) override { return std::string(path); }
   Result<bool> output_exists(std::string_view name) override { return files_.count(std::string(name)) != 0; }
+  std::string output_directory_on_disk(std::string_view path) override { return std::string(path); }
   void sync_outputs(bool on) override { sync_outputs_ = on; }
   // Whether outputs are flushed to the disk, as the run last asked.
   bool syncs_outputs() const { return sync_outputs_; }

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <climits>
+#include <string>
+#include <vector>
 
 #include "platform/name_matching.hpp"
 #include "platform/posix/errno_map.hpp"
@@ -67,6 +69,37 @@ Status not_a_plain_file(const struct stat& info) {
 }
 
 constexpr Status is_the_archive{ErrorKind::path_file_access_error, "Is the archive being read"};
+
+bool user_or_root(uid_t owner) { return owner == 0 || owner == geteuid(); }
+
+// Whether the entry at `path` (its lstat in `info`) belongs to the user
+// running the tool or to root, and, for a link, what it leads to too: no
+// other user can then move the outputs elsewhere.
+bool owned_by_user_or_root(const std::string& path, const struct stat& info) {
+  if (!user_or_root(info.st_uid)) return false;
+  if (!S_ISLNK(info.st_mode)) return true;
+  struct stat target {};
+  return ::stat(path.c_str(), &target) == 0 && user_or_root(target.st_uid);
+}
+
+// The part of an output directory at `path` (its lstat in `info`): a
+// directory, or a link to one that it and its target's owners let the run
+// follow.
+Status check_directory_part(const std::string& path, const struct stat& info) {
+  struct stat target = info;
+  if (S_ISLNK(info.st_mode)) {
+    if (::stat(path.c_str(), &target) != 0) {
+      // A link to nothing: the name is taken.
+      if (errno == ENOENT) return {ErrorKind::path_file_access_error, errno_description(EEXIST)};
+      return error_from_errno(errno, FileOperation::lookup);
+    }
+    if (!owned_by_user_or_root(path, info)) {
+      return {ErrorKind::path_file_access_error, "Link of another user, or to another user's directory"};
+    }
+  }
+  if (!S_ISDIR(target.st_mode)) return {ErrorKind::path_file_access_error, errno_description(ENOTDIR)};
+  return ErrorKind::none;
+}
 
 // Closes the descriptor and hands back the error that made the caller stop.
 Status give_up(int fd, Status error) {
@@ -251,25 +284,69 @@ Result<bool> PosixFileSystem::output_exists(std::string_view name) {
   return listings_.resolve(name).exists;
 }
 
-Status PosixFileSystem::find_or_create_directory(std::string_view path) {
-  if (host_refuses_name(path)) return ErrorKind::bad_file_name;
-  // Every parent is found or made before its child.
-  for (const std::string_view part : leading_paths(path)) {
-    const std::string resolved = listings_.resolve(part).path;
-    struct stat info {};
-    if (::stat(resolved.c_str(), &info) == 0) {
-      if (!S_ISDIR(info.st_mode)) return {ErrorKind::path_file_access_error, errno_description(ENOTDIR)};
-      continue;
+PosixFileSystem::TakenDirectory PosixFileSystem::take_output_directory(std::string_view path, bool create) {
+  TakenDirectory taken;
+  if (host_refuses_name(path)) return {std::string(path), ErrorKind::bad_file_name};
+  // Every parent is found or made before its child; behind a part that
+  // fails, the rest stays as given.
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t slash = path.find('/', begin);
+    const std::string_view part = path.substr(begin, slash == std::string_view::npos ? slash : slash - begin);
+    if (taken.status == ErrorKind::none && !part.empty() && part != "." && part != "..") {
+      std::string entry(part);
+      taken.status = take_directory_part(taken.path, part, create, entry);
+      taken.path += entry;
+    } else {
+      taken.path += part;
     }
-    if (errno != ENOENT) return error_from_errno(errno, FileOperation::lookup);
-    if (::mkdir(resolved.c_str(), 0777) != 0) {
-      // Something under that name after all (a dangling link, another program's).
-      if (errno == EEXIST) return {ErrorKind::path_file_access_error, errno_description(EEXIST)};
-      return error_from_errno(errno, errno == ENOSPC ? FileOperation::write : FileOperation::create);
-    }
-    listings_.note_created(resolved);
+    if (slash == std::string_view::npos) return taken;
+    taken.path += '/';
+    begin = slash + 1;
   }
+}
+
+Status PosixFileSystem::take_directory_part(const std::string& parent, std::string_view part, bool create,
+                                            std::string& entry) {
+  const std::string typed = parent + std::string(part);
+  struct stat info {};
+  if (::lstat(typed.c_str(), &info) == 0) return check_directory_part(typed, info);
+  if (errno != ENOENT) return error_from_errno(errno, FileOperation::lookup);
+  // Not there as typed: one of another spelling, where the user may trust it.
+  std::vector<std::string> spellings;
+  if (const auto names = listings_.names_in(directory_to_list(parent)); names.ok()) {
+    for (const std::string& name : *names.value()) {
+      if (equal_ignoring_case(name, part)) spellings.push_back(name);
+    }
+  } else if (const std::string capitals = in_capitals(part); capitals != part) {
+    // A directory that may be entered but not read still shows the name in
+    // capitals, the first of its spellings in byte order.
+    spellings.push_back(capitals);
+  }
+  for (const std::string& spelling : spellings) {
+    const std::string found = parent + spelling;
+    if (::lstat(found.c_str(), &info) == 0 && owned_by_user_or_root(found, info)) {
+      entry = spelling;
+      return check_directory_part(found, info);
+    }
+  }
+  // Else the name as typed, made anew.
+  if (!create) return ErrorKind::none;
+  if (::mkdir(typed.c_str(), 0777) != 0) {
+    // Something under that name after all (another program's).
+    if (errno == EEXIST) return {ErrorKind::path_file_access_error, errno_description(EEXIST)};
+    return error_from_errno(errno, errno == ENOSPC ? FileOperation::write : FileOperation::create);
+  }
+  listings_.note_created(typed);
   return ErrorKind::none;
+}
+
+Status PosixFileSystem::find_or_create_directory(std::string_view path) {
+  return take_output_directory(path, true).status;
+}
+
+std::string PosixFileSystem::output_directory_on_disk(std::string_view path) {
+  return take_output_directory(path, false).path;
 }
 
 }  // namespace velmext

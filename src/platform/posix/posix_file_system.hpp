@@ -27,6 +27,7 @@ class PosixFileSystem final : public FileSystem {
   std::string path_on_disk(std::string_view path) override;
   std::string entry_on_disk(std::string_view path) override;
   Result<bool> output_exists(std::string_view name) override;
+  std::string output_directory_on_disk(std::string_view path) override;
   void sync_outputs(bool on) override { sync_outputs_ = on; }
 
  private:
@@ -53,6 +54,19 @@ class PosixFileSystem final : public FileSystem {
   // anything else is left alone.
   Status check_existing_output(const ResolvedPath& target, PosixOutputFile& output);
   bool is_archive(const struct stat& info) const;
+
+  // The output directory `path` as the run takes it, part by part (see
+  // output_directory_on_disk); with `create`, its missing parts made. The
+  // status of the first part that cannot be taken or made.
+  struct TakenDirectory {
+    std::string path;
+    Status status = ErrorKind::none;
+  };
+  TakenDirectory take_output_directory(std::string_view path, bool create);
+  // One part in `parent` ("" or ending in "/"): `entry` is set to the name
+  // taken.
+  Status take_directory_part(const std::string& parent, std::string_view part, bool create,
+                             std::string& entry);
 
   DirectoryListings listings_;
   std::shared_ptr<CopyBuffer> copy_buffer_;
