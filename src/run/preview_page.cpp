@@ -196,8 +196,16 @@ int preview_archive(const RunRequest& request, Platform& platform) {
              platform.files.output_directory_on_disk(*request.output_dir));
     }
     const std::string page_name = request.preview_page.value_or(stem + ".html");
-    platform.files.sync_outputs(request.sync);
     page_on_disk = platform.files.path_on_disk(page_name);
+    const std::string& archive_path = std::get<OpenedListing>(opened).found.path;
+    if (take(platform.files.same_file(page_name, archive_path), sites::open_output, page_on_disk)) {
+      report_about(platform.console, name_on_disk,
+                   "its output " + as_shown_in_diagnostic(platform.console, page_on_disk) +
+                       " would replace the archive " +
+                       as_shown_in_diagnostic(platform.console, archive_path));
+      return exit_outputs_clash;
+    }
+    platform.files.sync_outputs(request.sync);
     try {
       write_page_file(facts, listing, archive, page_name, platform.files);
     } catch (Failure& failure) {
