@@ -43,12 +43,14 @@ inline constexpr FailSite read_signature{0x2200, 0x0030};
 inline constexpr FailSite write_header{0x2200, 0x0040};
 inline constexpr FailSite copy_samples{0x2200, 0x0050};
 inline constexpr FailSite close_output{0x2200, 0x0060};
-// Reading a whole Creative Voice File entry to decode it.
+// Reading a Creative Voice File entry's blocks to decode them.
 inline constexpr FailSite read_voc_entry{0x2200, 0x0070};
 // Looking for an output that --no-clobber keeps.
 inline constexpr FailSite find_output{0x2200, 0x0090};
 // Reading the archive's samples while they are copied to an output.
 inline constexpr FailSite read_samples{0x2200, 0x0080};
+// With --sync, flushing the directories the outputs took their names in.
+inline constexpr FailSite flush_directories{0x2200, 0x00A0};
 
 // Packing files into an archive: reading them, writing the archive.
 inline constexpr FailSite read_pack_input{0x2300, 0x0010};
@@ -86,6 +88,7 @@ inline constexpr std::array all{
     read_voc_entry,
     find_output,
     read_samples,
+    flush_directories,
     read_pack_input,
     open_packed_archive,
     write_archive,

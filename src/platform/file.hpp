@@ -85,11 +85,15 @@ class FileSystem {
   // the temporary file. A file that it replaces, when it belongs to the user
   // running the tool, passes its permission bits on to it.
   virtual Result<std::unique_ptr<File>> open_output(std::string_view name) = 0;
-  // From now on, close() of an output first flushes its bytes to the disk,
-  // and after putting it in place flushes its directory, so that after a
-  // power cut the name holds the complete new file; without it the system
-  // writes them back when it likes.
+  // From now on, close() of an output first flushes its bytes to the disk
+  // and then puts it in place; flush_directories() then makes the names
+  // last, so that after a power cut each name holds the complete new file.
+  // Without it the system writes them back when it likes.
   virtual void sync_outputs(bool on) = 0;
+  // Flushes, once each, the directories that outputs were put in place in
+  // with sync_outputs on since the last call. A run calls it after the last
+  // output it writes, and on its way out after a failure.
+  virtual Status flush_directories() { return ErrorKind::none; }
   // The directory `path`, found as output_directory_on_disk finds it, and
   // created with its missing parents; a link there that another user owns
   // or leads to is refused. A part that is not a directory is a

@@ -222,6 +222,12 @@ int extract_entries(const RunRequest& request, Platform& platform, const FoundAr
            standard_output_name);
     extract_entry(source, entry, output_name, platform.files);
   }
+  // With --sync, the names on the disk too: once for all the outputs.
+  if (!outputs.paths.empty()) {
+    const std::string_view outputs_directory = split_path(outputs.paths.front()).directory;
+    ensure(platform.files.flush_directories(), sites::flush_directories,
+           platform.files.entry_on_disk(outputs_directory.empty() ? "." : outputs_directory));
+  }
   say(console, "");
   const auto written = static_cast<std::int16_t>(outputs.numbers.size() - kept);
   say(console, summary_line(written, shown_name, request.no_clobber ? std::optional(kept) : std::nullopt));
@@ -256,6 +262,8 @@ int extract_one(const RunRequest& request, Platform& platform, RunOutputs& run_o
   try {
     return extract_entries(request, platform, found, run_outputs);
   } catch (Failure& failure) {
+    // The outputs put in place before it keep their names all the same.
+    (void)platform.files.flush_directories();
     // A failure its site did not name concerns the archive.
     if (failure.subject.empty()) failure.subject = found.path;
     throw;

@@ -559,6 +559,7 @@ void write_plan(const RunRequest& request, Plan& plan, FileSystem& files) {
   // OLD closed before NEW takes its name, which may be OLD's.
   if (plan.old && !replaces_old) close_input(*plan.old->file, plan.old->name);
   ensure(output->close(), sites::close_packed_archive, plan.archive);
+  ensure(files.flush_directories(), sites::close_packed_archive, plan.archive);
 }
 
 }  // namespace

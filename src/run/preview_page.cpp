@@ -162,6 +162,7 @@ void write_page_file(const preview::Facts& facts, const Listing& listing, File& 
       });
   flush();
   ensure(page->close(), sites::close_output);
+  ensure(files.flush_directories(), sites::flush_directories);
 }
 
 }  // namespace

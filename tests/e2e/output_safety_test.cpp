@@ -435,8 +435,8 @@ INSTANTIATE_TEST_SUITE_P(
     Runs, SyncedOutputs,
     ::testing::Values(SyncCase{"WithSync",
                                {"--sync"},
-                               {"flush TALK_1.wav", "rename TALK_1.wav", "flush directory",
-                                "flush TALK_2.wav", "rename TALK_2.wav", "flush directory"}},
+                               {"flush TALK_1.wav", "rename TALK_1.wav", "flush TALK_2.wav",
+                                "rename TALK_2.wav", "flush directory"}},
                       SyncCase{"WithoutSync", {}, {"rename TALK_1.wav", "rename TALK_2.wav"}}),
     CaseName{});
 

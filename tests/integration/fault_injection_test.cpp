@@ -69,6 +69,7 @@ std::string fixture_archive() {
 struct FaultCase {
   const char* name;
   bool decode;
+  bool sync = false;  // outputs flushed, and their directory once at the end
 };
 
 struct RunResult {
@@ -114,6 +115,7 @@ class FaultInjection : public ::testing::TestWithParam<FaultCase> {
       Platform platform{console, files};
       RunRequest request;
       request.decode = GetParam().decode;
+      request.sync = GetParam().sync;
       result.status = extract_archive(request, platform);
     }
     close(out);
@@ -206,7 +208,8 @@ TEST_P(FaultInjection, EveryFailedOperationEndsTheRunCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, FaultInjection,
-                         ::testing::Values(FaultCase{"AsStored", false}, FaultCase{"Decoded", true}),
+                         ::testing::Values(FaultCase{"AsStored", false}, FaultCase{"Decoded", true},
+                                           FaultCase{"Synced", false, true}),
                          CaseName{});
 
 }  // namespace

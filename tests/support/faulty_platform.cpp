@@ -124,4 +124,9 @@ Status FaultyFileSystem::find_or_create_directory(std::string_view path) {
   return inner_.find_or_create_directory(path);
 }
 
+Status FaultyFileSystem::flush_directories() {
+  if (syncs_ && plan_.strikes("flush_directories")) return plan_.error();
+  return inner_.flush_directories();
+}
+
 }  // namespace velmext::testing

@@ -66,11 +66,17 @@ class FaultyFileSystem final : public FileSystem {
   std::string output_directory_on_disk(std::string_view path) override {
     return inner_.output_directory_on_disk(path);
   }
-  void sync_outputs(bool on) override { inner_.sync_outputs(on); }
+  void sync_outputs(bool on) override {
+    syncs_ = on;
+    inner_.sync_outputs(on);
+  }
+  // An operation, and one that can fail, only while outputs are synced.
+  Status flush_directories() override;
 
  private:
   FileSystem& inner_;
   FaultPlan& plan_;
+  bool syncs_ = false;
 };
 
 }  // namespace velmext::testing

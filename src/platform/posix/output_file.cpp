@@ -57,8 +57,19 @@ std::string temporary_name(std::string_view final_path, long process_id, unsigne
   return name;
 }
 
-PosixOutputFile::PosixOutputFile(std::string final_path, std::shared_ptr<CopyBuffer> copy_buffer, bool sync)
-    : final_path_(std::move(final_path)), copy_buffer_(std::move(copy_buffer)), sync_(sync) {}
+Status PlacedNames::flush() {
+  Status first = ErrorKind::none;
+  for (const std::string& directory : directories_) {
+    const Status s = flush_directory_to_disk(directory);
+    if (first == ErrorKind::none) first = s;
+  }
+  directories_.clear();
+  return first;
+}
+
+PosixOutputFile::PosixOutputFile(std::string final_path, std::shared_ptr<CopyBuffer> copy_buffer,
+                                 std::shared_ptr<PlacedNames> synced)
+    : final_path_(std::move(final_path)), copy_buffer_(std::move(copy_buffer)), synced_(std::move(synced)) {}
 
 PosixOutputFile::~PosixOutputFile() {
   if (temporary_ && !placed_) {
@@ -122,7 +133,7 @@ Status PosixOutputFile::close() {
 }
 
 Status PosixOutputFile::place() {
-  if (sync_) {
+  if (synced_) {
     if (const Status s = temporary_->flush_to_disk(); s != ErrorKind::none) return s;
   }
   if (const Status s = temporary_->close(); s != ErrorKind::none) return s;
@@ -132,7 +143,7 @@ Status PosixOutputFile::place() {
   placed_ = true;
   forget_temporary_file();
   release_held();
-  if (sync_) return flush_directory_to_disk(split_path(final_path_).directory);
+  if (synced_) synced_->note(split_path(final_path_).directory);
   return ErrorKind::none;
 }
 

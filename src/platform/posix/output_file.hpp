@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,16 +17,33 @@
 
 namespace velmext {
 
+// The directories that synced outputs were renamed into, each flushed once
+// when the run asks: a rename is flushed with its directory, and one flush
+// of the directory after its last rename keeps every name that went before.
+class PlacedNames {
+ public:
+  // `directory_part` is "" or ends in "/".
+  void note(std::string_view directory_part) { directories_.emplace(directory_part); }
+  // Flushes each noted directory and forgets it; the first failure, after
+  // trying the rest.
+  Status flush();
+
+ private:
+  std::set<std::string, std::less<>> directories_;
+};
+
 // The bytes go into a new temporary file in the output's directory; a
 // successful close() renames it onto the output's name, so that the name
 // holds either what it held before or the complete new file, never part of
 // one. Dropped without that, the temporary file is removed. While it
-// exists, a signal that ends the process removes it as well. With `sync`,
-// close() flushes the file to the disk before the rename and the directory
-// after it, so that the new name survives a power cut too.
+// exists, a signal that ends the process removes it as well. With `synced`,
+// close() flushes the file to the disk before the rename and notes its
+// directory there, to be flushed after it, so that the new name survives a
+// power cut too.
 class PosixOutputFile final : public File {
  public:
-  PosixOutputFile(std::string final_path, std::shared_ptr<CopyBuffer> copy_buffer, bool sync = false);
+  PosixOutputFile(std::string final_path, std::shared_ptr<CopyBuffer> copy_buffer,
+                  std::shared_ptr<PlacedNames> synced = nullptr);
   ~PosixOutputFile() override;
   PosixOutputFile(const PosixOutputFile&) = delete;
   PosixOutputFile& operator=(const PosixOutputFile&) = delete;
@@ -53,14 +71,14 @@ class PosixOutputFile final : public File {
 
  private:
   void release_held();
-  // Puts the temporary file in place, and with sync_ on the disk.
+  // Puts the temporary file in place, and with synced_ its bytes on the disk.
   Status place();
 
   std::string final_path_;
   std::shared_ptr<CopyBuffer> copy_buffer_;
   std::string temporary_path_;
   std::optional<PosixFile> temporary_;
-  bool sync_;
+  std::shared_ptr<PlacedNames> synced_;
   int held_fd_ = -1;
   std::optional<mode_t> replaced_mode_;
   bool placed_ = false;

@@ -223,7 +223,8 @@ Result<std::unique_ptr<File>> PosixFileSystem::open_output(std::string_view name
   if (host_refuses_name(name)) return ErrorKind::bad_file_name;
   if (!copy_buffer_) copy_buffer_ = std::make_shared<CopyBuffer>();
   const ResolvedPath target = listings_.resolve(name);
-  auto output = std::make_unique<PosixOutputFile>(target.path, copy_buffer_, sync_outputs_);
+  auto output =
+      std::make_unique<PosixOutputFile>(target.path, copy_buffer_, sync_outputs_ ? placed_names_ : nullptr);
   if (target.exists) {
     if (const Status s = check_existing_output(target, *output); s != ErrorKind::none) return s;
   }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,7 @@ class PosixFileSystem final : public FileSystem {
   Result<bool> output_exists(std::string_view name) override;
   std::string output_directory_on_disk(std::string_view path) override;
   void sync_outputs(bool on) override { sync_outputs_ = on; }
+  Status flush_directories() override { return placed_names_->flush(); }
 
  private:
   struct Identity {
@@ -74,6 +76,7 @@ class PosixFileSystem final : public FileSystem {
   std::optional<FoundArchive> found_;
   std::string opened_archive_path_;
   bool sync_outputs_ = false;
+  std::shared_ptr<PlacedNames> placed_names_ = std::make_shared<PlacedNames>();
 };
 
 // A name the host refuses outright: one holding a NUL byte, or a component
