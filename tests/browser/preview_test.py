@@ -252,6 +252,45 @@ class DemoPage(PreviewTest):
         self.assert_no_console_error()
 
 
+class Screens(PreviewTest):
+    def test_readable_at_320_px_and_in_dark_mode_with_every_control_named(self):
+        page = self.page_of("demo.velm", DemoPage.DEMO.read_bytes())
+        driver = self.browser.driver
+        try:
+            driver.set_window_size(320, 800)
+            driver.execute_cdp_cmd(
+                "Emulation.setEmulatedMedia", {"features": [{"name": "prefers-color-scheme", "value": "dark"}]}
+            )
+            self.browser.open(page)
+            width, scrolled = self.browser.script(
+                "return [window.innerWidth, document.documentElement.scrollWidth]"
+            )
+            self.assertLessEqual(width, 320)
+            self.assertLessEqual(scrolled, width, "the page is wider than the window")
+            background = self.browser.script(
+                "return getComputedStyle(document.body).backgroundColor.match(/\\d+/g).slice(0, 3).map(Number)"
+            )
+            self.assertLess(sum(background), 3 * 64, f"not dark: {background}")
+            picture = self.browser.script(
+                "const c = document.querySelector('canvas.waveform');"
+                "return Array.from(c.getContext('2d').getImageData(1, 1, 1, 1).data.slice(0, 3))"
+            )
+            self.assertLess(sum(picture), 3 * 64, f"the waveform's background is not dark: {picture}")
+            unnamed = self.browser.script(
+                """
+                const named = (e) => (e.getAttribute('aria-label') || '').trim() !== '' ||
+                  (e.closest('label') && e.closest('label').textContent.trim() !== '');
+                return Array.from(document.querySelectorAll('button, input, canvas'))
+                  .filter((e) => !named(e)).map((e) => e.outerHTML);
+                """
+            )
+            self.assertEqual(unnamed, [])
+            self.assert_no_console_error()
+        finally:
+            driver.execute_cdp_cmd("Emulation.setEmulatedMedia", {"features": []})
+            driver.set_window_size(1000, 900)
+
+
 class Pictures(PreviewTest):
     # 2756.25 Hz is an eighth of 22050 Hz: under /1 (11025 Hz) the same
     # bytes are a tone of half that.
