@@ -78,7 +78,7 @@ TEST(ParentPart, IsADotDotPartAlone) {
   EXPECT_TRUE(has_parent_part("../talk"));
   EXPECT_TRUE(has_parent_part("game/../talk"));
   EXPECT_TRUE(has_parent_part("a\\..\\talk", windows));
-  EXPECT_FALSE(has_parent_part("a\\..\\talk"));
+  EXPECT_FALSE(has_parent_part("a\\..\\talk", PathStyle::posix));
   EXPECT_FALSE(has_parent_part("..talk/x..y/...", PathStyle::posix));
 }
 
