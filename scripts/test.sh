@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The test command: builds the tool with its tests and runs them all, with
-# warnings as errors, under g++, under clang++, and under g++ again with
-# AddressSanitizer and UndefinedBehaviorSanitizer; then fuzzes each libFuzzer
-# target for a short while. Each pass has its own build directory, so no
-# earlier build (build/ of the quick start included) can turn tests off.
+# warnings as errors, under g++, and under clang++ with AddressSanitizer and
+# UndefinedBehaviorSanitizer (a build that holds the libFuzzer targets as
+# well); then fuzzes every target for a short while, all side by side. Each
+# pass has its own build directory, so no earlier build (build/ of the quick
+# start included) can turn tests off; new build trees use Ninja where it is
+# installed.
 # Where mingw-w64 and Wine are installed, the Windows build comes first: its
 # unit tests run under Wine, it is packaged (twice, and the two zips must be
 # the same bytes), and the g++ pass runs the end-to-end tests against its
@@ -25,6 +27,9 @@ started=$SECONDS
 # finds any that is left.
 export VELMEXT_TEST_RUN="$$.$(date +%s%N)"
 results=$(mktemp -d)
+if [ -z "${CMAKE_GENERATOR:-}" ] && command -v ninja >/dev/null; then
+  export CMAKE_GENERATOR=Ninja
+fi
 # The Wine prefixes of the build trees, by absolute path, as Wine needs.
 prefixes=("$top/build-windows/wineprefix" "$top/build-test/wineprefix")
 
@@ -140,13 +145,13 @@ pass() {
   run_ctest "$label" --preset "$preset" -j "$jobs" --timeout 300
 }
 gxx_stage() { pass test g++ "${windows_build[@]}"; }
-clang_stage() { pass clang clang; }
-sanitize_stage() { pass sanitize sanitize; }
+asan_stage() { pass sanitize asan; }
 
 package_stage() { bash scripts/package-deb.sh --twice; }
 
+# The targets the sanitizer pass built.
 fuzz_stage() {
-  bash scripts/fuzz.sh "$fuzz_seconds" | tee "$results/fuzz.log"
+  bash scripts/fuzz.sh --build-dir build-sanitize "$fuzz_seconds" | tee "$results/fuzz.log"
   echo "$(grep -c ' executions in ' "$results/fuzz.log") x $fuzz_seconds s" >"$results/fuzz.note"
 }
 
@@ -174,8 +179,7 @@ else
   echo "test.sh: no mingw-w64 or Wine here; the Windows build is left out" >&2
 fi
 stage g++ gxx_stage
-stage clang clang_stage
-stage sanitize sanitize_stage
+stage asan asan_stage
 stage package package_stage
 stage fuzz fuzz_stage
 stage leftovers leftovers_stage
