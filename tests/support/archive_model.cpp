@@ -1,6 +1,7 @@
 #include "archive_model.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 #include "archive_builder.hpp"
 
@@ -38,10 +39,13 @@ Range entry_range(const std::string& archive, int k) {
   return {start, start + u24(archive, record + 20)};
 }
 
+bool voc_signature_at(const std::string& archive, std::uint64_t start) {
+  return bytes_at(archive, start, start + 19) == "Creative Voice File";
+}
+
 Range data_range(const std::string& archive, int k) {
   const auto [start, end] = entry_range(archive, k);
-  const bool voc = bytes_at(archive, start, start + 19) == "Creative Voice File";
-  const std::uint64_t from = voc ? start + 19 : start;
+  const std::uint64_t from = voc_signature_at(archive, start) ? start + 19 : start;
   return {from, std::max(end, from)};
 }
 
@@ -67,10 +71,32 @@ std::uint32_t model_data_size(const std::string& archive, int k) {
   return static_cast<std::uint32_t>(range.to - range.from);
 }
 
+std::uint32_t model_entry_size(const std::string& archive, int k) {
+  const Range range = entry_range(archive, k);
+  return static_cast<std::uint32_t>(range.to - range.from);
+}
+
+bool model_is_voice_file(const std::string& archive, int k) {
+  return voc_signature_at(archive, entry_range(archive, k).from);
+}
+
 std::string model_output(const std::string& archive, int k, int channels, int rate, int bits) {
   const Range range = data_range(archive, k);
   return expected_header(channels, rate, bits, static_cast<std::uint32_t>(range.to - range.from)) +
          bytes_at(archive, range.from, range.to);
+}
+
+OutputDigest model_output_digest(const std::string& archive, int k, int channels, int rate, int bits) {
+  const Range range = data_range(archive, k);
+  RunningDigest digest;
+  digest.add(expected_header(channels, rate, bits, static_cast<std::uint32_t>(range.to - range.from)));
+  const std::uint64_t held_to = std::min<std::uint64_t>(range.to, archive.size());
+  if (range.from < held_to) {
+    digest.add(std::string_view(archive).substr(static_cast<std::size_t>(range.from),
+                                                static_cast<std::size_t>(held_to - range.from)));
+  }
+  digest.add_zeros(range.to - std::max(range.from, held_to));
+  return digest.digest();
 }
 
 }  // namespace velmext::testing

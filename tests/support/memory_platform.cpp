@@ -28,7 +28,11 @@ class MemoryFileSystem::MemoryFileHandle final : public File {
     ++owner_.open_files_;
   }
   MemoryFileHandle(MemoryFileSystem& owner, std::string_view output_name)
-      : owner_(owner), output_name_(output_name), bytes_(written_), read_only_(false) {
+      : owner_(owner),
+        output_name_(output_name),
+        bytes_(written_),
+        read_only_(false),
+        digest_only_(owner.keep_digests_) {
     ++owner_.open_files_;
   }
   MemoryFileHandle(const MemoryFileHandle&) = delete;
@@ -47,6 +51,11 @@ class MemoryFileSystem::MemoryFileHandle final : public File {
       owner_.archive_written_ = true;
       return ErrorKind::path_file_access_error;
     }
+    if (digest_only_) {
+      in_order_ = in_order_ && offset == digest_.size();
+      digest_.add({reinterpret_cast<const char*>(data.data()), data.size()});
+      return ErrorKind::none;
+    }
     if (bytes_.size() < offset + data.size())
       bytes_.resize(static_cast<std::size_t>(offset + data.size()), '\0');
     std::memcpy(bytes_.data() + offset, data.data(), data.size());
@@ -57,11 +66,16 @@ class MemoryFileSystem::MemoryFileHandle final : public File {
     std::array<std::byte, 4096> buffer{};
     return copy_through_buffer(source, source_offset, *this, target_offset, length, buffer);
   }
-  Result<std::uint64_t> size() override { return static_cast<std::uint64_t>(bytes_.size()); }
+  Result<std::uint64_t> size() override {
+    return digest_only_ ? digest_.size() : static_cast<std::uint64_t>(bytes_.size());
+  }
   Status close() override {
     if (open_) {
       --owner_.open_files_;
-      if (!read_only_) owner_.files_[output_name_] = written_;
+      if (digest_only_ && in_order_)
+        owner_.digests_[output_name_] = digest_.digest();
+      else if (!read_only_)
+        owner_.files_[output_name_] = std::move(written_);
     }
     open_ = false;
     return ErrorKind::none;
@@ -76,6 +90,9 @@ class MemoryFileSystem::MemoryFileHandle final : public File {
   std::string written_;
   std::string& bytes_;
   bool read_only_;
+  bool digest_only_ = false;
+  RunningDigest digest_;
+  bool in_order_ = true;
   bool open_ = true;
 };
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "output_digest.hpp"
 #include "platform/console.hpp"
 #include "platform/file.hpp"
 
@@ -73,6 +74,12 @@ class MemoryFileSystem final : public FileSystem {
   // Names opened as outputs, in order.
   const std::vector<std::string>& outputs_opened() const { return outputs_opened_; }
 
+  // From now on outputs are kept as digests (digests()), not in files():
+  // large outputs are checked without being held. Each must be written
+  // from its first byte to its last in order; one that is not has no digest.
+  void keep_output_digests() { keep_digests_ = true; }
+  const std::map<std::string, OutputDigest>& digests() const { return digests_; }
+
  private:
   class MemoryFileHandle;
 
@@ -82,6 +89,8 @@ class MemoryFileSystem final : public FileSystem {
   bool archive_written_ = false;
   bool sync_outputs_ = false;
   std::vector<std::string> outputs_opened_;
+  bool keep_digests_ = false;
+  std::map<std::string, OutputDigest> digests_;
   std::string opened_archive_path_;
 };
 
