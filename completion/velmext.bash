@@ -14,6 +14,7 @@ _velmext_options=(
   "--output-dir -o dir"
   "--parents"
   "--no-clobber -n"
+  "--name word"
   "--format -f format"
   "--entries -e word"
   "--pack file"

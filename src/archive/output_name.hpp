@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
 
 #include "platform/name_matching.hpp"
 
@@ -10,6 +12,39 @@ namespace velmext {
 
 // "<stem>_<entry number>.wav".
 std::string make_output_name(std::string_view stem, int entry_number);
+
+// What --name makes of an output's name: text and fields, {archive} (the
+// archive's own name as the tool forms it), {stem} (that without its
+// extension), {n} (the entry number), {n0} (the number with zeros in front,
+// as wide as the entry count), {record} (the record's name where it is
+// printable text, else the number), "{{" and "}}" for the braces.
+class OutputNameTemplate {
+ public:
+  // The template, or why it is refused: a field it does not know, a brace
+  // alone, or a character refused_in_name refuses.
+  static std::variant<OutputNameTemplate, std::string> parse(std::string_view text,
+                                                             PathStyle style = host_path_style);
+
+  bool uses_record() const;
+
+  // The name of entry `number` of `entry_count`, without ".wav". The
+  // record's name may put a refused character into it.
+  std::string expand(std::string_view archive, int number, int entry_count,
+                     const std::optional<std::string>& record) const;
+
+ private:
+  enum class Field { text, archive, stem, number, padded_number, record };
+  struct Piece {
+    Field field;
+    std::string text;
+  };
+  std::vector<Piece> pieces_;
+};
+
+// The output of entry `number` named after `stem` (see output_stem): by
+// the template when there is one, else as make_output_name names it.
+std::string make_output_name(std::string_view stem, const OutputNameTemplate* name_template, int number,
+                             int entry_count, const std::optional<std::string>& record);
 
 // What the outputs of an archive are named after: the archive's name, which
 // puts them next to it, or, with an output directory, that directory and the

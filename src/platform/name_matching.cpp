@@ -79,6 +79,13 @@ std::vector<std::string_view> leading_paths(std::string_view path, PathStyle sty
   }
 }
 
+bool refused_in_name(char c, PathStyle style) {
+  if (c == '\0' || c == '/') return true;
+  if (style == PathStyle::posix) return false;
+  const auto byte = static_cast<unsigned char>(c);
+  return byte < 0x20 || std::string_view("\\<>:\"|?*").find(c) != std::string_view::npos;
+}
+
 PathPieces path_pieces(std::string_view path, PathStyle style) {
   const std::string_view separators = style == PathStyle::windows ? "\\/" : "/";
   std::size_t root = style == PathStyle::windows ? windows_root_length(path) : 0;

@@ -81,6 +81,11 @@ PathParts split_path(std::string_view path, PathStyle style = host_path_style);
 // ("C:", "C:\") or the share of a network path ("\\server\share").
 std::vector<std::string_view> leading_paths(std::string_view path, PathStyle style = host_path_style);
 
+// Whether `c` may not stand in a file's own name that the tool makes: a
+// separator or NUL, and on Windows also the controls and < > : " | ? *,
+// which Windows refuses in names.
+bool refused_in_name(char c, PathStyle style = host_path_style);
+
 // A path's root ("/", or on Windows a drive letter or network share with
 // the separator behind it, as in "C:\\"; or empty) and its parts, empty
 // parts left out: "/x//./y/" gives "/" and "x", ".", "y".

@@ -89,38 +89,6 @@ std::string summary_line(std::int16_t entry_count, std::string_view archive_name
   return line;
 }
 
-// What an archive's outputs clash with, as said behind its name.
-std::string clash_text(const Console& console, const OutputClash& clash) {
-  const std::string output = as_shown_in_diagnostic(console, clash.output);
-  const std::string other = as_shown_in_diagnostic(console, clash.other);
-  switch (clash.kind) {
-    case OutputClash::Kind::replaces_archive:
-      return "its output " + output + " would replace the archive " + other;
-    case OutputClash::Kind::replaces_outputs:
-      return "its outputs would replace those of " + other;
-    case OutputClash::Kind::written_twice:
-      break;
-  }
-  return "two of its entries would be written to " + output;
-}
-
-// Each entry to write and its output's path, in the order they are written.
-struct PlannedOutputs {
-  std::vector<int> numbers;
-  std::vector<std::string> paths;
-};
-
-PlannedOutputs plan_outputs(const RunRequest& request, const ArchiveDirectory& directory,
-                            std::string_view stem) {
-  PlannedOutputs planned;
-  for (int number = 1; number <= directory.entry_count(); ++number) {
-    if (request.entries && !request.entries->contains(number)) continue;
-    planned.numbers.push_back(number);
-    planned.paths.push_back(make_output_name(stem, number));
-  }
-  return planned;
-}
-
 // The format a run writes into the headers: given, from the option word,
 // from the archive's own suggestion (with the line that says so), or left
 // to ask; none at all when every entry is decoded.
@@ -180,10 +148,20 @@ int extract_entries(const RunRequest& request, Platform& platform, const FoundAr
   // the parts as given, as it is made.
   const std::optional<std::string> output_dir = outputs_directory(found, request.output_dir, request.parents);
   const std::string stem = outputs_stem(platform.files, found, output_dir);
-  const PlannedOutputs outputs = plan_outputs(request, directory, stem);
+  const NamedOutputs outputs =
+      name_outputs(stem, request.name_template ? &*request.name_template : nullptr, directory.entry_count(),
+                   request.entries ? &*request.entries : nullptr,
+                   [&](int number) { return record_name(directory.record(number)); });
+  if (outputs.refusal) {
+    report_about(console, name_on_disk, *outputs.refusal);
+    return exit_outputs_clash;
+  }
   run_outputs.add_archive(name_on_disk);
-  if (const auto clash = run_outputs.clash(outputs.paths)) {
-    report_about(console, name_on_disk, clash_text(console, *clash));
+  if (auto clash = run_outputs.clash(outputs.paths)) {
+    // The names come from outside the tool: on a terminal, shown as text.
+    clash->output = as_shown_in_diagnostic(console, clash->output);
+    clash->other = as_shown_in_diagnostic(console, clash->other);
+    report_about(console, name_on_disk, clash_text(*clash));
     return exit_outputs_clash;
   }
   auto chosen = choose_format(request, archive, directory, console, name_on_disk);

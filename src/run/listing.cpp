@@ -1,6 +1,7 @@
 #include "run/listing.hpp"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -14,6 +15,7 @@
 #include "run/archive_lookup.hpp"
 #include "run/diagnostic_line.hpp"
 #include "run/listing_json.hpp"
+#include "run/run_outputs.hpp"
 #include "run/tool.hpp"
 #include "run/usage.hpp"
 
@@ -80,6 +82,32 @@ analysis::Suggestion suggest_for_archive(File& archive, const ArchiveDirectory& 
   return listing.summary.suggestion.value_or(analysis::Suggestion{});
 }
 
+namespace {
+
+// The rows' outputs as --name names them, and why a run would refuse them.
+void name_rows(Listing& listing, std::string_view stem, const OutputNameTemplate& name_template,
+               int entry_count) {
+  std::map<int, ListingRow*> rows;
+  for (ListingRow& row : listing.rows) rows[row.number] = &row;
+  const NamedOutputs named = name_outputs(stem, &name_template, entry_count, nullptr, [&](int number) {
+    const auto row = rows.find(number);
+    return row == rows.end() ? std::nullopt : row->second->record_name;
+  });
+  std::vector<std::string> paths;
+  for (std::size_t k = 0; k < named.numbers.size(); ++k) {
+    const auto row = rows.find(named.numbers[k]);
+    if (row == rows.end()) continue;
+    row->second->output_name = named.paths[k];
+    paths.push_back(named.paths[k]);
+  }
+  if (named.refusal) listing.summary.refusal = named.refusal;
+  if (const auto clash = RunOutputs().clash(paths); clash && !listing.summary.refusal) {
+    listing.summary.refusal = clash_text(*clash);
+  }
+}
+
+}  // namespace
+
 std::variant<OpenedListing, int> open_listing(const RunRequest& request, ListingContext& context,
                                               Platform& platform, std::string& name_on_disk,
                                               std::string& stem) {
@@ -105,6 +133,7 @@ std::variant<OpenedListing, int> open_listing(const RunRequest& request, Listing
     }
   }
   opened.listing = read_listing(archive, directory, context, request.entries ? &*request.entries : nullptr);
+  if (request.name_template) name_rows(opened.listing, stem, *request.name_template, directory.entry_count());
   if (request.no_clobber) {
     for (ListingRow& row : opened.listing.rows) row.kept = output_kept(platform.files, row.output_name);
   }

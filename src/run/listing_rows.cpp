@@ -230,6 +230,7 @@ std::vector<std::string> listing_warnings(const ListingSummary& summary) {
   if (auto overrun = directory_overrun(directory_entries, summary.archive_size)) {
     warnings.push_back(std::move(*overrun));
   }
+  if (summary.refusal) warnings.push_back("a run refuses this archive: " + *summary.refusal);
   return warnings;
 }
 

@@ -93,6 +93,8 @@ struct ListingSummary {
   // Which format fits the raw entries best; asked for without an option code.
   std::optional<analysis::Suggestion> suggestion;
   std::vector<int> scored_entries;  // the entry number behind each of the suggestion's entry_best
+  // Why a run refuses the archive's outputs as --name names them.
+  std::optional<std::string> refusal;
 };
 
 // `directory_entries`: the archive's entry count, when the rows are only

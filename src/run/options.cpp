@@ -16,7 +16,7 @@ constexpr std::uint32_t max_preview_mib = 4096;
 // --format's value for each archive's suggested format.
 constexpr std::string_view suggested_format_word = "auto";
 
-constexpr std::array<OptionSpec, 18> options{{
+constexpr std::array<OptionSpec, 19> options{{
     {OptionId::list, 'l', "list", "",
      "show what ARCHIVE holds instead of writing it: a line\n"
      "per entry, with the duration under /N if given;\n"
@@ -37,6 +37,10 @@ constexpr std::array<OptionSpec, 18> options{{
     {OptionId::no_clobber, 'n', "no-clobber", "",
      "keep every output that is there already as it is;\n"
      "the summary counts those kept"},
+    {OptionId::name, '\0', "name", "TEMPLATE",
+     "name each output TEMPLATE.wav, from the fields\n"
+     "{archive}, {stem}, {n}, {n0} and {record}; without\n"
+     "it, {archive}_{n}"},
     {OptionId::format, 'f', "format", "N",
      "the format of the run, 1 to 7 or /1 to /7, or auto\n"
      "for each archive's suggested one; every word is\n"
@@ -164,6 +168,15 @@ void take_value(const OptionSpec& option, std::string_view shown_name, std::opti
                          quoted(value.value_or("")));
       }
       scan.replace.push_back({number->ranges().front().low, std::string(value->substr(equals + 1))});
+      return;
+    }
+    case OptionId::name: {
+      if (!value || value->empty()) return scan.fail(option_named + " needs a template");
+      auto parsed = OutputNameTemplate::parse(*value);
+      if (const auto* reason = std::get_if<std::string>(&parsed)) {
+        return scan.fail(option_named + " refuses " + quoted(*value) + ": " + *reason);
+      }
+      request.name_template = std::get<OutputNameTemplate>(std::move(parsed));
       return;
     }
     case OptionId::entries: {

@@ -10,6 +10,7 @@
 #include <variant>
 #include <vector>
 
+#include "archive/output_name.hpp"
 #include "run/dos_words.hpp"
 #include "run/entry_selection.hpp"
 #include "wave/sample_format.hpp"
@@ -39,10 +40,11 @@ struct RunRequest {
   std::optional<std::string> output_dir;  // --output-dir: outputs go there, not next to the archive
   bool parents = false;                   // --parents: below --output-dir, the archive's directory part
   bool no_clobber = false;                // --no-clobber: outputs that are there already are kept
-  bool decode = false;                    // --decode: Creative Voice File entries as the sound they hold
-  bool sync = false;                      // --sync: each output on the disk before it takes its name
-  bool quiet = false;  // --quiet: nothing on standard output, nothing asked; every failure on standard error
-  bool json = false;   // --json: the listing as one JSON document
+  std::optional<OutputNameTemplate> name_template;  // --name: the outputs' names, else {archive}_{n}
+  bool decode = false;  // --decode: Creative Voice File entries as the sound they hold
+  bool sync = false;    // --sync: each output on the disk before it takes its name
+  bool quiet = false;   // --quiet: nothing on standard output, nothing asked; every failure on standard error
+  bool json = false;    // --json: the listing as one JSON document
   std::optional<OptionCode> format;         // --format: the run's format, over any option word
   bool suggested_format = false;            // --format auto: each archive in the format its suggestion names
   std::optional<EntrySelection> entries;    // --entries: only these entries are written or listed
@@ -86,6 +88,7 @@ enum class OptionId {
   output_dir,
   parents,
   no_clobber,
+  name,
   format,
   entries,
   pack,

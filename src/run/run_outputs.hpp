@@ -3,11 +3,16 @@
 // written over. Pure: paths in, the clash out.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "archive/output_name.hpp"
+#include "run/entry_selection.hpp"
 
 namespace velmext {
 
@@ -22,6 +27,26 @@ struct OutputClash {
   std::string output;
   std::string other;
 };
+
+// An archive's outputs as --name or the default names them, in the order
+// they are written.
+struct NamedOutputs {
+  std::vector<int> numbers;
+  std::vector<std::string> paths;
+  // Why the archive may not be written: a record name that would put a
+  // character no name may hold into one. Never read as a path.
+  std::optional<std::string> refusal;
+};
+
+// The outputs of entries 1 to `entry_count` (those in `entries`, if given)
+// named after `stem`. `record_name` gives an entry's record name, asked for
+// only when the template uses it.
+NamedOutputs name_outputs(std::string_view stem, const OutputNameTemplate* name_template, int entry_count,
+                          const EntrySelection* entries,
+                          const std::function<std::optional<std::string>(int)>& record_name);
+
+// What an archive's outputs clash with, as said behind its name; names as given.
+std::string clash_text(const OutputClash& clash);
 
 class RunOutputs {
  public:

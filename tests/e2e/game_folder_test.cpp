@@ -650,5 +650,130 @@ TEST(NoClobber, LeavesTheStatusAsWithoutIt) {
   kept.expect_untouched();
 }
 
+// --- --name ----------------------------------------------------------------------
+
+TEST(Name, FillsEachField) {
+  const GameTree game;
+  ArchiveBuilder twelve(13);
+  for (int k = 1; k <= 12; ++k) twelve.add_entry(k, "entry " + std::to_string(k));
+  game.dir.write("game/Speech/LONG.VLM", twelve.bytes());
+  const Outcome run = run_tool({"-q", "-f", "6", "--name={stem}_{n0}_{record}", "game/Speech/TALK.VLM",
+                                "--name", "{{{archive}}}-{n0}-{n}", "game/Speech/LONG.VLM"},
+                               game.dir.path());
+  report_wine_silent_end(run.out, run.err, run.exit_status);
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  // The last --name counts, for every archive.
+  std::set<std::string> expected;
+  for (int k = 1; k <= 3; ++k)
+    expected.insert("{TALK.VLM}-" + std::to_string(k) + "-" + std::to_string(k) + ".wav");
+  for (int k = 1; k <= 12; ++k) {
+    expected.insert("{LONG.VLM}-" + std::string(k < 10 ? "0" : "") + std::to_string(k) + "-" +
+                    std::to_string(k) + ".wav");
+  }
+  EXPECT_EQ(outputs_below(game.dir / "game" / "Speech"), expected);
+  EXPECT_EQ(game.read("game/Speech/{LONG.VLM}-07-7.wav"), expected_header_for_option(6, 7) + "entry 7");
+
+  const Outcome records =
+      run_tool({"-q", "-f", "6", "--name={stem}_{n0}_{record}", "game/Speech/TALK.VLM"}, game.dir.path());
+  EXPECT_EQ(records.exit_status, 0) << records.err;
+  for (const char* name : {"TALK_1_WELCOME.wav", "TALK_2_GOODBYE.wav", "TALK_3_3.wav"}) {
+    EXPECT_TRUE(game.dir.exists(std::string("game/Speech/") + name)) << name;
+  }
+  // The listing shows the same names.
+  const Outcome listed =
+      run_tool({"-l", "--name={stem}_{n0}_{record}", "game/Speech/TALK.VLM", "/6"}, game.dir.path());
+  EXPECT_NE(shown(listed.out).find(" game/Speech/TALK_2_GOODBYE.wav "), std::string::npos) << listed.out;
+}
+
+struct RecordNameCase {
+  const char* name;
+  std::string record;
+  bool refused_on_windows_only;
+};
+
+class RecordNameInAName : public ::testing::TestWithParam<RecordNameCase> {};
+
+// A record name is never read as a path: one that would put a separator,
+// or a character Windows refuses, into a name has its archive refused whole.
+TEST_P(RecordNameInAName, IsRefusedWhereNoNameMayHoldIt) {
+  const RecordNameCase& c = GetParam();
+  const TempDir dir;
+  dir.write("odd.vlm",
+            ArchiveBuilder(3).add_entry(1, "one").add_entry(2, "two").set_name(2, c.record).bytes());
+  dir.write("plain.vlm", ArchiveBuilder(2).add_entry(1, "one").set_name(1, "PLAIN").bytes());
+  const Outcome run = run_tool({"-q", "-f1", "--name", "{record}", "odd.vlm", "plain.vlm"}, dir.path());
+  report_wine_silent_end(run.out, run.err, run.exit_status);
+  const bool refused = !c.refused_on_windows_only || tool_is_windows();
+  std::set<std::string> written{"PLAIN.wav"};
+  if (refused) {
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(run.err, "velmext: odd.vlm: the record name '" + c.record +
+                           "' of entry 2 cannot be part of a file name\n");
+  } else {
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    written.insert("1.wav");
+    written.insert(c.record + ".wav");
+  }
+  EXPECT_EQ(wav_files_below(dir.path()), written);
+  // The listing names the outputs, and warns that a run refuses them.
+  const Outcome listed = run_tool({"--json", "--name", "{record}", "odd.vlm"}, dir.path());
+  EXPECT_EQ(listed.exit_status, 0) << listed.err;
+  EXPECT_EQ(listed.out.find("a run refuses this archive") != std::string::npos, refused) << listed.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, RecordNameInAName,
+                         ::testing::Values(RecordNameCase{"Slash", "A/B", false},
+                                           RecordNameCase{"SlashAlone", "/", false},
+                                           RecordNameCase{"Colon", "A:B", true},
+                                           RecordNameCase{"Backslash", "..\\X", true}),
+                         CaseName{});
+
+TEST(Name, RefusesATemplateThatMakesTwoOutputsOne) {
+  const GameTree game;
+  game.dir.write("t.wav", first_archive);
+  const Outcome run = run_tool(
+      {"-q", "-f", "1", "--name", "speech", "game/Speech/TALK.VLM", "game/Intro/TALK.VLM"}, game.dir.path());
+  report_wine_silent_end(run.out, run.err, run.exit_status);
+  EXPECT_EQ(run.exit_status, 1);
+  EXPECT_EQ(shown(run.err),
+            "velmext: game/Speech/TALK.VLM: two of its entries would be written to game/Speech/speech.wav\n"
+            "velmext: game/Intro/TALK.VLM: two of its entries would be written to game/Intro/speech.wav\n");
+  EXPECT_EQ(outputs_below(game.dir / "game"), std::set<std::string>{});
+  // Nor may an output be the archive itself.
+  const Outcome itself = run_tool({"-q", "-f", "1", "--name", "{stem}", "t.wav"}, game.dir.path());
+  EXPECT_EQ(itself.exit_status, 1);
+  EXPECT_EQ(itself.err, "velmext: t.wav: its output T.wav would replace the archive t.wav\n");
+  EXPECT_EQ(game.read("t.wav"), first_archive);
+}
+
+TEST(Name, RefusesATemplateNoNameMayFollow) {
+  const GameTree game;
+  const struct {
+    std::string value;
+    std::string reason;
+  } cases[] = {
+      {"a/{n}", "a character no file name may hold: '/'"},
+      {"{n}{title}", "no field {title}"},
+      {"{n", "a '{' that opens no field"},
+      {"}{n}", "a '}' that closes no field"},
+  };
+  for (const auto& c : cases) {
+    const Outcome run =
+        run_tool({"-q", "-f", "1", "--name=" + c.value, "game/Speech/TALK.VLM"}, game.dir.path());
+    report_wine_silent_end(run.out, run.err, run.exit_status);
+    EXPECT_EQ(run.exit_status, 2) << c.value;
+    EXPECT_EQ(run.err, "velmext: option '--name' refuses '" + c.value + "': " + c.reason +
+                           "\nTry 'velmext --help' for more information.\n");
+  }
+  const Outcome empty = run_tool({"-q", "-f", "1", "--name=", "game/Speech/TALK.VLM"}, game.dir.path());
+  EXPECT_EQ(empty.exit_status, 2);
+  EXPECT_EQ(empty.err,
+            "velmext: option '--name' needs a template\nTry 'velmext --help' for more information.\n");
+  const Outcome windows =
+      run_tool({"-q", "-f", "1", "--name={n}:{n}", "game/Speech/TALK.VLM"}, game.dir.path());
+  EXPECT_EQ(windows.exit_status, tool_is_windows() ? 2 : 0) << windows.err;
+  EXPECT_EQ(outputs_below(game.dir / "game").size(), tool_is_windows() ? 0U : 3U);
+}
+
 }  // namespace
 }  // namespace velmext::testing

@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "option '-e' takes numbers from 1 and ranges low-high, as in 1,4-6, not '0'"},
         RefusedCase{"Ambiguous",
                     {"--=1", "talk"},
-                    "option '--' is ambiguous; possibilities: '--list' '--json' '--decode' '--output-dir' '--no-clobber' "
+                    "option '--' is ambiguous; possibilities: '--list' '--json' '--decode' '--output-dir' '--no-clobber' '--name' "
                     "'--format' '--entries' '--pack' '--replace' '--convert' '--sync' '--quiet' '--help' "
                     "'--version'"}),
     CaseName{});

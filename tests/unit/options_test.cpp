@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{
             "EmptyNameIsAmbiguous",
             {"--=x"},
-            "error: option '--' is ambiguous; possibilities: '--list' '--json' '--decode' '--output-dir' '--no-clobber' "
+            "error: option '--' is ambiguous; possibilities: '--list' '--json' '--decode' '--output-dir' '--no-clobber' '--name' "
             "'--format' '--entries' '--pack' '--replace' '--convert' '--sync' '--quiet' '--help' "
             "'--version'"},
         // --like came beside --list: the cuts --list had stay its own.
