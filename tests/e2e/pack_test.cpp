@@ -381,15 +381,25 @@ TEST(Pack, ALinkInNewsPlaceIsReplacedNotFollowed) {
   EXPECT_EQ(entry_of(dir.read("NEW.VLM"), 1), "entry");
 }
 
-TEST(Pack, ADirectoryInNewsPlaceIsAFailureThatWritesNothing) {
-  TempDir dir;
-  std::filesystem::create_directory(dir / "NEW.VLM");
-  dir.write("a", "entry");
-  const Outcome run = run_tool({"--pack", "NEW.VLM", "a"}, dir.path());
-  EXPECT_EQ(run.exit_status, 255);
-  EXPECT_NE(run.err.find("velmext: NEW.VLM: "), std::string::npos) << run.err;
-  EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"NEW.VLM", "a"}));
-  EXPECT_TRUE(std::filesystem::is_empty(dir / "NEW.VLM"));
+// What is no plain file in NEW's place is a failure that writes nothing
+// and never blocks, as at an extraction output's name.
+TEST(Pack, ADirectoryOrAFifoInNewsPlaceIsAFailureThatWritesNothing) {
+  for (const bool fifo : {false, true}) {
+    SCOPED_TRACE(fifo ? "FIFO" : "directory");
+    if (fifo) VELMEXT_SKIP_ON_WINDOWS("Windows has no FIFOs in the file system");
+    TempDir dir;
+    if (fifo) {
+      ASSERT_EQ(mkfifo((dir / "NEW.VLM").c_str(), 0600), 0);
+    } else {
+      std::filesystem::create_directory(dir / "NEW.VLM");
+    }
+    dir.write("a", "entry");
+    const Outcome run = run_tool({"--pack", "NEW.VLM", "a"}, dir.path());
+    EXPECT_EQ(run.exit_status, 255);
+    EXPECT_EQ(run.err.rfind("velmext: NEW.VLM: ", 0), 0U) << run.err;
+    EXPECT_EQ(names_in(dir.path()), (std::set<std::string>{"NEW.VLM", "a"}));
+    EXPECT_EQ(std::filesystem::is_fifo(dir / "NEW.VLM"), fifo);
+  }
 }
 
 // --sync: NEW on the disk before it takes its name, its directory after.
