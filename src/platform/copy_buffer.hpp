@@ -14,10 +14,14 @@ namespace velmext {
 // outputs of a run. Each write hands the system bytes that sit at the same
 // offset within a page as their place in the file: with the header's 44
 // bytes in front, bytes at another offset made the copy into the file half
-// as fast.
+// as fast. No larger than 256 KiB: Linux gives each write's pages to the
+// file as one block of memory as large as the write, and blocks of 512 KiB
+// and more, taken from memory the system had given back, made the whole
+// copy twice as slow (the kernel preparing them); at 256 KiB a write costs
+// the same whatever the state of the page cache.
 class CopyBuffer {
  public:
-  static constexpr std::size_t size = 1024 * 1024;
+  static constexpr std::size_t size = 256 * 1024;
   static constexpr std::size_t page = 4096;
 
   CopyBuffer() : storage_(new (std::align_val_t{page}) std::byte[size + page]) {}

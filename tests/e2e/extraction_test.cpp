@@ -62,18 +62,20 @@ TEST_P(CopyBoundaries, OutputIsHeaderAndExactlyTheEntry) {
 
 // Sizes at the edges of the tool's reads and writes: the 19 bytes compared
 // with the signature, the largest read served from the read cache (4 KiB)
-// and its 64 KiB blocks, and the 1 MiB copy buffer, whose first write ends
-// 44 bytes (the header) before the output's first MiB.
+// and its 64 KiB blocks, and the 256 KiB copy buffer, whose first write
+// ends 44 bytes (the header) before the output's first 256 KiB; and a MiB.
 constexpr std::size_t mib = 1024 * 1024;
+constexpr std::size_t copy_block = 256 * 1024;
 
 INSTANTIATE_TEST_SUITE_P(
     Sizes, CopyBoundaries,
     ::testing::Values(SizeCase{"Empty", 0}, SizeCase{"One", 1}, SizeCase{"ShorterThanTheSignature", 18},
                       SizeCase{"AsLongAsTheSignature", 19}, SizeCase{"LargestCachedRead", 4096},
                       SizeCase{"OneOverTheCachedRead", 4097}, SizeCase{"CacheBlock", 65536},
-                      SizeCase{"Large", 300000}, SizeCase{"CopyBufferLessTheHeader", mib - 44},
-                      SizeCase{"CopyBuffer", mib}, SizeCase{"CopyBufferAndOne", mib + 1},
-                      SizeCase{"SeveralCopyBuffers", 2500001}),
+                      SizeCase{"CopyBlockLessTheHeader", copy_block - 44}, SizeCase{"CopyBlock", copy_block},
+                      SizeCase{"CopyBlockAndOne", copy_block + 1}, SizeCase{"Large", 300000},
+                      SizeCase{"CopyBufferLessTheHeader", mib - 44}, SizeCase{"CopyBuffer", mib},
+                      SizeCase{"CopyBufferAndOne", mib + 1}, SizeCase{"SeveralCopyBuffers", 2500001}),
     CaseName{});
 
 struct SignatureCase {
