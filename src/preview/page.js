@@ -217,8 +217,12 @@
     for (let i = 0; i < FFT_SIZE; i++) {
       const j = bitReversed[i];
       if (j > i) {
-        [real[i], real[j]] = [real[j], real[i]];
-        [imag[i], imag[j]] = [imag[j], imag[i]];
+        const r = real[i];
+        real[i] = real[j];
+        real[j] = r;
+        const m = imag[i];
+        imag[i] = imag[j];
+        imag[j] = m;
       }
     }
     for (let size = 2; size <= FFT_SIZE; size *= 2) {
@@ -241,34 +245,39 @@
     }
   }
 
-  // Low to high energy, each stop brighter than the one before it.
+  // Low to high energy, each stop brighter than the one before it, spread
+  // over 256 shades once.
   const palette = [
     [0, 0, 0],
     [90, 20, 110],
     [230, 90, 30],
     [250, 240, 120],
   ];
-  function paletteColour(t, out, at) {
-    const scaled = Math.min(Math.max(t, 0), 1) * (palette.length - 1);
+  const SHADES = 256;
+  const shades = new Uint8ClampedArray(SHADES * 3);
+  for (let i = 0; i < SHADES; i++) {
+    const scaled = (i / (SHADES - 1)) * (palette.length - 1);
     const k = Math.min(Math.floor(scaled), palette.length - 2);
     const f = scaled - k;
-    for (let c = 0; c < 3; c++) out[at + c] = palette[k][c] + (palette[k + 1][c] - palette[k][c]) * f;
-    out[at + 3] = 255;
+    for (let c = 0; c < 3; c++) shades[i * 3 + c] = palette[k][c] + (palette[k + 1][c] - palette[k][c]) * f;
   }
 
-  // One FFT per column, from the frame under the column's left edge; rows
-  // from 0 Hz at the bottom to half the rate at the top, in decibels below
-  // the entry's loudest point, 70 dB of range.
+  // One FFT per column, from the frame under the column's left edge, but
+  // windows no closer than half their size (a short entry's columns then
+  // share one); rows from 0 Hz at the bottom to half the rate at the top, in
+  // decibels below the entry's loudest point, 70 dB of range.
   function drawSpectrogram(canvas, samples) {
     const context = canvas.getContext('2d');
     const { width, height } = canvas;
     const bins = FFT_SIZE / 2;
-    const levels = new Float32Array(width * bins);
+    const span = Math.max(samples.length - FFT_SIZE, 0);
+    const columns = Math.max(1, Math.min(width, Math.floor(span / (FFT_SIZE / 2)) + 1));
+    const levels = new Float32Array(columns * bins);
     const real = new Float32Array(FFT_SIZE);
     const imag = new Float32Array(FFT_SIZE);
     let loudest = -Infinity;
-    for (let x = 0; x < width; x++) {
-      const from = Math.floor((x * Math.max(samples.length - FFT_SIZE, 0)) / width);
+    for (let column = 0; column < columns; column++) {
+      const from = Math.floor((column * span) / columns);
       for (let i = 0; i < FFT_SIZE; i++) {
         const at = from + i;
         real[i] = at < samples.length ? samples[at] * hann[i] : 0;
@@ -277,16 +286,23 @@
       fft(real, imag);
       for (let k = 0; k < bins; k++) {
         const level = 10 * Math.log10(real[k] * real[k] + imag[k] * imag[k] + 1e-12);
-        levels[x * bins + k] = level;
+        levels[column * bins + k] = level;
         if (level > loudest) loudest = level;
       }
     }
     const image = context.createImageData(width, height);
+    const pixels = image.data;
     for (let y = 0; y < height; y++) {
       const bin = Math.min(bins - 1, Math.floor(((height - 1 - y) * bins) / height));
       for (let x = 0; x < width; x++) {
-        const t = samples.length === 0 ? 0 : 1 + (levels[x * bins + bin] - loudest) / 70;
-        paletteColour(t, image.data, (y * width + x) * 4);
+        const column = Math.floor((x * columns) / width);
+        const t = samples.length === 0 ? 0 : 1 + (levels[column * bins + bin] - loudest) / 70;
+        const shade = Math.round(Math.min(Math.max(t, 0), 1) * (SHADES - 1)) * 3;
+        const at = (y * width + x) * 4;
+        pixels[at] = shades[shade];
+        pixels[at + 1] = shades[shade + 1];
+        pixels[at + 2] = shades[shade + 2];
+        pixels[at + 3] = 255;
       }
     }
     context.putImageData(image, 0, 0);
