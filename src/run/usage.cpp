@@ -26,8 +26,8 @@ constexpr std::array<std::string_view, 21> lines_before_options{
     title_line,
     "",
     "Usage: velmext [OPTION]... [ARCHIVE] [/N]",
-    "       velmext --format N [OPTION]... [ARCHIVE]...",
-    "       velmext --list [OPTION]... ARCHIVE [/N]",
+    "       velmext --format N|auto [OPTION]... [ARCHIVE]...",
+    "       velmext --list [OPTION]... ARCHIVE... [/N]",
     "       velmext --pack NEW [OPTION]... FILE...",
     "       velmext --preview[=FILE] [OPTION]... ARCHIVE [/N]",
     "       velmext --help | --version",
@@ -48,10 +48,10 @@ constexpr std::array<std::string_view, 21> lines_before_options{
 
 constexpr std::array<std::string_view, 6> lines_after_options{
     "",
-    "Exit status: 0 done, 1 archive or entry not found (or a preview too large,",
-    "or files --pack refused), 2 a command line the tool does not take, 130",
-    "stopped by Ctrl+C, 255 a file or console operation failed; over several",
-    "archives, the highest of theirs.",
+    "Exit status: 0 done, 1 archive or entry not found (or an archive refused,",
+    "a preview too large, or files --pack refused), 2 a command line the tool",
+    "does not take, 130 stopped by Ctrl+C, 255 a file or console operation",
+    "failed; over several archives, the highest of theirs.",
     "See the manual page velmext(1) and the README for more; installed, the README",
 };
 
