@@ -471,7 +471,7 @@ std::string plan_json(const Plan& plan) {
   std::string doc =
       "{\n  \"archive\": " + json_text(plan.archive) + ",\n  \"size\": " + std::to_string(plan.size) +
       ",\n  \"count\": " + std::to_string(plan.slots.size()) +
-      ",\n  \"format\": " + (option ? std::string(1, option->digit()) : "null") + ",\n  \"entries\": [";
+      ",\n  \"format\": " + (option ? json_text(std::string("/") + option->digit()) : "null") + ",\n  \"entries\": [";
   static constexpr std::array<std::string_view, 4> contents{"wav", "converted", "stored", "kept"};
   for (std::size_t k = 0; k < plan.slots.size(); ++k) {
     const Slot& slot = plan.slots[k];

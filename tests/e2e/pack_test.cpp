@@ -701,7 +701,7 @@ TEST(Pack, ConvertLikeAnArchiveTakesItsSuggestedFormat) {
       run_tool({"--json", "--pack", "NEW.VLM", "--like", archive_name, "--convert", "cd.wav"}, dir.path());
   if (run.exit_status == 2 && run.err.find("libsoxr") != std::string::npos) GTEST_SKIP() << run.err;
   ASSERT_EQ(run.exit_status, 0) << run.err;
-  EXPECT_NE(run.out.find(std::string("\"format\": ") + suggested + ","), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find(std::string("\"format\": \"/") + suggested + "\","), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("\"content\": \"converted\""), std::string::npos) << run.out;
 }
 
