@@ -33,7 +33,10 @@ void check_editor(std::string_view keys) {
     if (!key) continue;
     const velmext::EditStep step = editor.apply(*key);
     if (editor.text().size() > limit || editor.cursor() > editor.text().size()) std::abort();
-    if (step.outcome != velmext::EditStep::Outcome::editing) return;
+    // Editing goes on after a suspend, as once the tool resumes.
+    if (step.outcome != velmext::EditStep::Outcome::editing &&
+        step.outcome != velmext::EditStep::Outcome::suspended)
+      return;
   }
 }
 

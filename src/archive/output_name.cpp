@@ -130,10 +130,14 @@ bool has_parent_part(std::string_view path, PathStyle style) {
 
 std::string output_stem(std::string_view archive_name, std::optional<std::string_view> output_dir,
                         PathStyle style) {
-  if (!output_dir) return std::string(archive_name);
-  std::string stem(*output_dir);
-  if (!stem.empty() && !split_path(stem, style).last.empty()) stem += join_separator(style);
-  stem += split_path(archive_name, style).last;
+  const PathParts archive = split_path(archive_name, style);
+  // Windows opens "TALK." as "TALK": its outputs are named after that.
+  const std::string_view last =
+      style == PathStyle::windows ? without_trailing_dots_and_blanks(archive.last) : archive.last;
+  std::string stem(output_dir ? *output_dir : archive.directory);
+  if (output_dir && !stem.empty() && !split_path(stem, style).last.empty())
+    stem += join_separator(stem, style);
+  stem += last;
   return stem;
 }
 

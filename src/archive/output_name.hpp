@@ -49,9 +49,10 @@ std::string make_output_name(std::string_view stem, const OutputNameTemplate* na
 // What the outputs of an archive are named after: the archive's name, which
 // puts them next to it, or, with an output directory, that directory and the
 // archive's name without its own directory part, joined with the system's
-// separator ("/", or "\" on Windows) unless the directory ends in a
-// separator or, on Windows, is a drive letter alone ("d:" names the current
-// directory of D:).
+// separator (on Windows the one the directory uses, or "\") unless the
+// directory ends in a separator or, on Windows, is a drive letter alone
+// ("d:" names the current directory of D:). On Windows the archive's name
+// ends as Windows opens it, without trailing dots and blanks.
 std::string output_stem(std::string_view archive_name, std::optional<std::string_view> output_dir,
                         PathStyle style = host_path_style);
 

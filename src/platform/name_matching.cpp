@@ -67,6 +67,17 @@ PathParts split_path(std::string_view path, PathStyle style) {
   return {path.substr(0, last_start), path.substr(last_start)};
 }
 
+char join_separator(std::string_view directory, PathStyle style) {
+  if (style != PathStyle::windows) return '/';
+  const auto last = directory.find_last_of("\\/");
+  return last == std::string_view::npos ? '\\' : directory[last];
+}
+
+std::string_view without_trailing_dots_and_blanks(std::string_view part) {
+  while (!part.empty() && (part.back() == '.' || part.back() == ' ')) part.remove_suffix(1);
+  return part;
+}
+
 std::vector<std::string_view> leading_paths(std::string_view path, PathStyle style) {
   const std::string_view separators = style == PathStyle::windows ? "\\/" : "/";
   const std::size_t root = style == PathStyle::windows ? windows_root_length(path) : 0;

@@ -65,9 +65,14 @@ inline constexpr PathStyle host_path_style = PathStyle::windows;
 inline constexpr PathStyle host_path_style = PathStyle::posix;
 #endif
 
-// The separator the tool puts between parts it joins itself: "\" on
-// Windows, as Windows shows its own paths.
-constexpr char join_separator(PathStyle style) { return style == PathStyle::windows ? '\\' : '/'; }
+// The separator the tool puts behind `directory` to join a part to it: on
+// Windows the one the directory already uses last, or "\" (as Windows
+// shows its own paths) when it has none; "/" on POSIX.
+char join_separator(std::string_view directory, PathStyle style = host_path_style);
+
+// A part of a path as Windows resolves it: without the dots and blanks it
+// ends in, which Windows drops ("TALK." and "talk " open "talk").
+std::string_view without_trailing_dots_and_blanks(std::string_view part);
 
 struct PathParts {
   std::string_view directory;  // up to and including the last separator, or a drive letter; or empty

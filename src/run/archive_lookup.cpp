@@ -48,7 +48,7 @@ FoundArchive find_archive(FileSystem& files, std::string_view looked_up, std::st
 
 std::string outputs_stem(FileSystem& files, const FoundArchive& archive,
                          std::optional<std::string_view> output_dir) {
-  if (!output_dir) return archive.shown_name;
+  if (!output_dir) return output_stem(archive.shown_name, std::nullopt);
   return output_stem(archive.shown_name, files.output_directory_on_disk(*output_dir));
 }
 

@@ -2,6 +2,7 @@
 // names Windows refuses, DOS attributes, and files that other Windows
 // programs hold.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "archive_builder.hpp"
 #include "case_name.hpp"
@@ -114,12 +115,40 @@ INSTANTIATE_TEST_SUITE_P(
                  255,
                  {"a<b", "a<b/talk"}},
         PathCase{"DeviceNameIsNoArchive", "talk", {"nul", "/1"}, lines({"File NUL not found!"}), 1, {"talk"}},
+        // A file a Linux tool named "con": Windows opens the console by that
+        // name, never the file.
+        PathCase{"FileNamedAsADeviceIsNoArchive",
+                 "con",
+                 {"con", "/1"},
+                 lines({"File CON not found!"}),
+                 1,
+                 {"con"}},
+        // A colon past a drive letter names a stream of a file.
+        PathCase{"StreamOfAFileTyped",
+                 "talk",
+                 {"talk:stream", "/1"},
+                 failure_report("Bad file name", "1100:0010"),
+                 255,
+                 {"talk"}},
+        PathCase{"OutputDirectoryNamingAStream",
+                 "talk",
+                 {"--output-dir", "talk:stream", "talk", "/1"},
+                 failure_report("Bad file name", "1100:0040"),
+                 255,
+                 {"talk"}},
         PathCase{"OutputDirectoryWithBackslashes",
                  "talk",
                  {"--output-dir", "out\\wavs", "talk", "/1"},
                  written("out\\wavs\\TALK", "TALK"),
                  0,
                  {"out", "out/wavs", "out/wavs/TALK_1.wav", "out/wavs/TALK_2.wav", "talk"}},
+        // Joined with the separator the directory already uses.
+        PathCase{"OutputDirectoryWithSlashes",
+                 "talk",
+                 {"--output-dir", "new/deeper", "talk", "/1"},
+                 written("new/deeper/TALK", "TALK"),
+                 0,
+                 {"new", "new/deeper", "new/deeper/TALK_1.wav", "new/deeper/TALK_2.wav", "talk"}},
         PathCase{"OutputDirectoryDriveRelative",
                  "talk",
                  {"--output-dir", "z:out", "talk", "/1"},
@@ -133,19 +162,26 @@ INSTANTIATE_TEST_SUITE_P(
                  failure_report("Device unavailable", "1100:0040"),
                  255,
                  {"talk"}},
-        // Windows drops the dots and blanks a name ends in, as the open does.
+        // Windows drops the dots and blanks a name ends in, as the open does,
+        // and the outputs are named after the name it opens.
         PathCase{"TrailingDotTyped",
                  "talk",
                  {"talk.", "/1"},
-                 written("TALK."),
+                 written("TALK", "TALK."),
                  0,
-                 {"TALK._1.wav", "TALK._2.wav", "talk"}},
+                 {"TALK_1.wav", "TALK_2.wav", "talk"}},
         PathCase{"TrailingDotsAndBlanksTyped",
                  "talk.dat",
                  {"talk.dat. .", "/1"},
-                 written("TALK.DAT. ."),
+                 written("TALK.DAT", "TALK.DAT. ."),
                  0,
-                 {"TALK.DAT. ._1.wav", "TALK.DAT. ._2.wav", "talk.dat"}},
+                 {"TALK.DAT_1.wav", "TALK.DAT_2.wav", "talk.dat"}},
+        PathCase{"TrailingDotTypedWithAnOutputDirectory",
+                 "talk",
+                 {"--output-dir", "out", "talk.", "/1"},
+                 written("out\\TALK", "TALK."),
+                 0,
+                 {"out", "out/TALK_1.wav", "out/TALK_2.wav", "talk"}},
         // A name Windows cannot open by its own name never counts.
         PathCase{
             "EntryEndingInADot", "talk.", {"talk.", "/1"}, lines({"File TALK. not found!"}), 1, {"talk."}},
@@ -206,8 +242,65 @@ TEST_F(WindowsPaths, TrailingDotAnsweredAtThePrompt) {
   dir.write("talk", two_entry_archive());
   const Outcome run = run_tool({"/1"}, dir.path(), "talk. \n");
   EXPECT_EQ(run.exit_status, 0) << run.out;
-  EXPECT_TRUE(ends_with(run.out, written("talk."))) << run.out;
-  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"talk", "talk._1.wav", "talk._2.wav"}));
+  EXPECT_TRUE(ends_with(run.out, written("talk", "talk."))) << run.out;
+  EXPECT_EQ(names_in(dir.path()), (std::vector<std::string>{"talk", "talk_1.wav", "talk_2.wav"}));
+}
+
+// A network share that is not there: a message of the tool's own, with the
+// system's reason on standard error.
+TEST_F(WindowsPaths, OutputDirectoryOnAMissingShare) {
+  dir.write("talk", two_entry_archive());
+  const Outcome run = run_tool({"--output-dir", "\\\\server\\share\\out", "talk", "/1"}, dir.path());
+  EXPECT_EQ(run.exit_status, 255);
+  EXPECT_TRUE(ends_with(run.out, failure_report("Path not found", "1100:0040"))) << run.out;
+  EXPECT_EQ(run.err.find("Unexpected system error"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("\\\\server\\share\\out: "), std::string::npos) << run.err;
+}
+
+std::string archive_holding(std::string_view samples) {
+  return ArchiveBuilder(2).add_entry(1, samples).bytes();
+}
+
+// Beside a look-alike in another case, the name as typed is the archive.
+struct TwinCase {
+  const char* name;
+  std::string typed;
+  std::string taken;  // the file whose samples come out
+};
+
+class CaseTwins : public WindowsPaths, public ::testing::WithParamInterface<TwinCase> {};
+
+TEST_P(CaseTwins, TakeTheNameAsTyped) {
+  dir.write("talk", archive_holding("lower"));
+  dir.write("TALK", archive_holding("upper"));
+  const Outcome run = run_tool({"--output-dir", "out", GetParam().typed, "/1"}, dir.path());
+  ASSERT_EQ(run.exit_status, 0) << run.out;
+  EXPECT_EQ(dir.read("out/TALK_1.wav").substr(44), GetParam().taken);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, CaseTwins,
+                         ::testing::Values(TwinCase{"Lower", "talk", "lower"},
+                                           TwinCase{"Upper", "TALK", "upper"},
+                                           TwinCase{"LowerWithATrailingDot", "talk.", "lower"},
+                                           // Neither as typed: the first in byte order.
+                                           TwinCase{"Mixed", "Talk", "upper"}),
+                         CaseName{});
+
+// Entries listed as plain files that open as no file on disk (links to
+// devices, a FIFO) never count, and hide no plain file that matches too.
+TEST_F(WindowsPaths, DevicesAndPipesUnderLookAlikeNamesHideNoArchive) {
+  dir.write("talk", archive_holding("plain"));
+  std::filesystem::create_symlink("/dev/null", dir / "TALK");
+  std::filesystem::create_symlink("/dev/zero", dir / "TAlk");
+  ASSERT_EQ(mkfifo((dir / "Talk").c_str(), 0600), 0);
+  const Outcome run = run_tool({"--output-dir", "out", "tAlK", "/1"}, dir.path());
+  ASSERT_EQ(run.exit_status, 0) << run.out;
+  EXPECT_EQ(dir.read("out/TALK_1.wav").substr(44), "plain");
+  // Alone, they are not found.
+  std::filesystem::remove(dir / "talk");
+  const Outcome alone = run_tool({"tAlK", "/1"}, dir.path());
+  EXPECT_EQ(alone.exit_status, 1) << alone.out;
+  EXPECT_TRUE(ends_with(alone.out, lines({"File TALK not found!"}))) << alone.out;
 }
 
 struct AttributeCase {

@@ -43,7 +43,12 @@ void report_wine_silent_end(std::string_view out, std::string_view err, int exit
 }
 
 std::string tool_joined(std::string_view directory, std::string_view name) {
-  return std::string(directory) + (tool_is_windows() ? '\\' : '/') + std::string(name);
+  char separator = '/';
+  if (tool_is_windows()) {
+    const auto last = directory.find_last_of("\\/");
+    separator = last == std::string_view::npos ? '\\' : directory[last];
+  }
+  return std::string(directory) + separator + std::string(name);
 }
 
 std::string linux_path_of_shown(std::string_view shown) {

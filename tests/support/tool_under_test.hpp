@@ -43,8 +43,9 @@ inline constexpr const char* full_disk_stand_in =
     "a file-size limit of the Linux process stands in for a full disk, and Wine reports a write past it as "
     "another error than ERROR_DISK_FULL (Windows has no such limit)";
 
-// A directory and a name as the tool joins them itself: with "/", or with
-// "\" in the Windows build.
+// A directory and a name as the tool joins them itself: with "/", or in the
+// Windows build with the separator the directory uses last, "\" when it
+// has none.
 std::string tool_joined(std::string_view directory, std::string_view name);
 
 // A relative path the tool shows, as a Linux path: the Windows build's "\"

@@ -36,6 +36,18 @@ TEST(Win32ErrorDescription, NamesTheCommonErrorsAsWindowsDoesInEnglish) {
   EXPECT_EQ(win32_error_description(0xFFFFU), "Unexpected system error");
 }
 
+std::string_view system_words(std::uint32_t code) { return code == 13 ? "The data is invalid" : ""; }
+
+// A code the table lacks takes the words the system gives, if any.
+TEST(Win32ErrorDescription, OfACodeTheTableLacksIsTheSystemsOwn) {
+  EXPECT_EQ(win32_error_description(13, system_words), "The data is invalid");
+  EXPECT_EQ(win32_error_description(0xFFFFU, system_words), "Unexpected system error");
+  EXPECT_EQ(win32_error_description(5, system_words), "Access is denied");
+  const Status status = error_from_win32(13, FileOperation::read, system_words);
+  EXPECT_EQ(status.cause(), "The data is invalid");
+  EXPECT_EQ(status.kind(), ErrorKind::device_io_error);
+}
+
 constexpr FileOperation lookup = FileOperation::lookup;
 constexpr FileOperation open = FileOperation::open;
 constexpr FileOperation create = FileOperation::create;
@@ -72,7 +84,16 @@ INSTANTIATE_TEST_SUITE_P(
                       Win32ErrorCase{"NoSuchDevice", 433, open, ErrorKind::path_file_access_error},
                       Win32ErrorCase{"NetworkPathNotFound", 53, open, ErrorKind::path_not_found},
                       Win32ErrorCase{"MappedByAnotherProgram", 1224, create, ErrorKind::permission_denied},
-                      Win32ErrorCase{"UnknownCodeIsAnIoError", 31, read, ErrorKind::device_io_error},
+                      Win32ErrorCase{"InvalidHandle", 6, open, ErrorKind::device_io_error},
+                      Win32ErrorCase{"DeviceNotFunctioning", 31, read, ErrorKind::device_io_error},
+                      Win32ErrorCase{"NetworkDeviceGone", 55, write, ErrorKind::device_unavailable},
+                      Win32ErrorCase{"NetworkAccessDenied", 65, open, ErrorKind::path_file_access_error},
+                      Win32ErrorCase{"NetworkResourceOfAnotherType", 66, lookup, ErrorKind::path_not_found},
+                      Win32ErrorCase{"DirectoryNotEmpty", 145, close, ErrorKind::path_file_access_error},
+                      Win32ErrorCase{"ResourceBusy", 170, open, ErrorKind::permission_denied},
+                      Win32ErrorCase{"DeletePending", 303, open, ErrorKind::path_file_access_error},
+                      Win32ErrorCase{"NameCannotBeResolved", 1921, open, ErrorKind::path_not_found},
+                      Win32ErrorCase{"UnknownCodeIsAnIoError", 13, read, ErrorKind::device_io_error},
                       Win32ErrorCase{"SuccessIsNoMessageOfOurs", 0, read, ErrorKind::device_io_error},
                       Win32ErrorCase{"LargeCodeIsAnIoError", 0xFFFFFFFFU, write, ErrorKind::device_io_error}),
     velmext::testing::CaseName{});

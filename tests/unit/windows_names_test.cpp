@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "case_name.hpp"
+#include "platform/name_matching.hpp"
 
 namespace velmext {
 namespace {
@@ -25,7 +26,13 @@ TEST_P(WindowsRefuses, NamesBeforeAnyCall) {
 INSTANTIATE_TEST_SUITE_P(
     Names, WindowsRefuses,
     ::testing::Values(RefusedCase{"Plain", "talk", false}, RefusedCase{"Empty", "", false},
-                      RefusedCase{"Nul", "ta\0lk"s, true},
+                      RefusedCase{"Nul", "ta\0lk"s, true}, RefusedCase{"DriveLetter", "c:talk", false},
+                      RefusedCase{"DriveAndRoot", "C:\\snds\\talk", false},
+                      RefusedCase{"DriveBehindThePrefix", "\\\\?\\C:\\talk", false},
+                      RefusedCase{"StreamOfAFile", "talk:stream", true},
+                      RefusedCase{"StreamBehindADrive", "c:talk:stream", true},
+                      RefusedCase{"ColonInADirectory", "out:x\\talk", true},
+                      RefusedCase{"ColonWithoutALetter", "1:talk", true},
                       RefusedCase{"PartOf255", std::string(255, 'n'), false},
                       RefusedCase{"PartOf256", std::string(256, 'n'), true},
                       RefusedCase{"LongPartBehindBackslash", "dir\\" + std::string(256, 'n'), true},
@@ -199,6 +206,13 @@ TEST(TemporaryName, StaysWithinOnePartAndNeverCutsACharacter) {
   EXPECT_LE(*utf16_length(name), max_name_units);
   EXPECT_GE(*utf16_length(name), max_name_units - 1);
   EXPECT_FALSE(windows_refuses_name(name));
+}
+
+TEST(DosDeviceNames, AreTheDevicesWindowsOpensByName) {
+  for (const char* name : {"con", "CON", "Nul", "prn", "aux", "COM1", "com9", "LPT1", "lpt9", "con.", "nul "})
+    EXPECT_TRUE(is_dos_device_name(name)) << name;
+  for (const char* name : {"talk", "cons", "com", "COM0", "COM10", "lpt", "xcon", "", "con.txt"})
+    EXPECT_FALSE(is_dos_device_name(name)) << name;
 }
 
 }  // namespace

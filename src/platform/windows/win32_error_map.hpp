@@ -11,11 +11,17 @@
 
 namespace velmext {
 
-// The kind, with the code's description as its cause.
-Status error_from_win32(std::uint32_t code, FileOperation operation);
+// Words for a code the table lacks, from elsewhere (the system); static
+// text, or empty when there are none.
+using UnknownErrorText = std::string_view (*)(std::uint32_t code);
+
+// The kind, with the code's description as its cause; for a code the table
+// lacks, the words `unknown` gives, if any.
+Status error_from_win32(std::uint32_t code, FileOperation operation, UnknownErrorText unknown = nullptr);
 
 // A fixed English description of the code ("Access is denied"), the same
-// whatever language the system speaks.
-std::string_view win32_error_description(std::uint32_t code);
+// whatever language the system speaks; for a code the table lacks, the
+// words `unknown` gives, or else "Unexpected system error".
+std::string_view win32_error_description(std::uint32_t code, UnknownErrorText unknown = nullptr);
 
 }  // namespace velmext

@@ -5,8 +5,8 @@
 #include <cstring>
 #include <span>
 
+#include "platform/windows/system_errors.hpp"
 #include "platform/windows/wide_text.hpp"
-#include "platform/windows/win32_error_map.hpp"
 #include "platform/windows/windows_names.hpp"
 
 namespace velmext {
@@ -140,7 +140,7 @@ Status WindowsConsole::write(std::string_view bytes) {
   } else {
     error = write_all(output_, bytes);
   }
-  return error == ERROR_SUCCESS ? ErrorKind::none : error_from_win32(error, FileOperation::write);
+  return error == ERROR_SUCCESS ? ErrorKind::none : system_error(error, FileOperation::write);
 }
 
 void WindowsConsole::write_diagnostic(std::string_view bytes) noexcept {

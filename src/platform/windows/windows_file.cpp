@@ -6,7 +6,7 @@
 #include <climits>
 
 #include "platform/windows/control_events.hpp"
-#include "platform/windows/win32_error_map.hpp"
+#include "platform/windows/system_errors.hpp"
 
 namespace velmext {
 
@@ -21,7 +21,7 @@ OVERLAPPED at_offset(std::uint64_t offset) {
   return position;
 }
 
-Status last_error(FileOperation operation) { return error_from_win32(GetLastError(), operation); }
+Status last_error(FileOperation operation) { return system_error(GetLastError(), operation); }
 
 }  // namespace
 

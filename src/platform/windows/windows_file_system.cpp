@@ -1,11 +1,14 @@
 #include "platform/windows/windows_file_system.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/name_matching.hpp"
 #include "platform/windows/control_events.hpp"
 #include "platform/windows/file_system_case.hpp"
+#include "platform/windows/system_errors.hpp"
 #include "platform/windows/unique_handle.hpp"
 #include "platform/windows/wide_text.hpp"
 #include "platform/windows/win32_error_map.hpp"
@@ -37,7 +40,7 @@ FindHandle find_first(const std::wstring& pattern, WIN32_FIND_DATAW& found) {
 
 bool has_wildcard(std::string_view name) { return name.find_first_of("*?") != std::string_view::npos; }
 
-Status last_error(FileOperation operation) { return error_from_win32(GetLastError(), operation); }
+Status last_error(FileOperation operation) { return system_error(GetLastError(), operation); }
 
 // A lock over the whole file that is never waited for: a conflict is
 // reported at once.
@@ -75,18 +78,48 @@ std::optional<std::string> directory_as_spelt(const std::string& path) {
   return entry_as_spelt(path, FILE_ATTRIBUTE_DIRECTORY);
 }
 
-}  // namespace
+// A handle of what stands at `path` that asks for no access and so meets
+// no share mode.
+UniqueHandle queried_handle(const std::wstring& path) {
+  return UniqueHandle(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
 
-// Which file stands at `path` now, from a handle that asks for no access and
-// so meets no share mode; nothing when it cannot be opened so.
+// Which file stands at `path` now; nothing when it cannot be opened so.
 std::optional<WindowsFileSystem::Identity> identity_at(const std::wstring& path) {
-  const UniqueHandle queried(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const UniqueHandle queried = queried_handle(path);
   BY_HANDLE_FILE_INFORMATION info{};
   if (!queried || !GetFileInformationByHandle(queried.get(), &info)) return std::nullopt;
   return identity_of(info);
 }
+
+struct Candidate {
+  bool counts = false;
+  // None where it could not be asked: its opening then tells.
+  std::optional<WindowsFileSystem::Identity> identity;
+};
+
+// Whether an entry listed as a plain file counts as the archive: only one
+// that opens as a file on disk, not a device or a pipe (a link to one, or
+// a file a Linux tool named "con", which Windows opens as the console),
+// nor one gone since the listing. One that fails to open for another
+// reason counts, for its opening to report why. The handle asks for no
+// access and so meets no share mode.
+Candidate look_at(std::string_view entry, const std::wstring& path) {
+  if (is_dos_device_name(entry)) return {};
+  const UniqueHandle queried = queried_handle(path);
+  if (!queried) {
+    const DWORD error = GetLastError();
+    return {error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND, std::nullopt};
+  }
+  if (GetFileType(queried.get()) != FILE_TYPE_DISK) return {};
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!GetFileInformationByHandle(queried.get(), &info)) return {true, std::nullopt};
+  return {true, identity_of(info)};
+}
+
+}  // namespace
 
 Result<bool> WindowsFileSystem::exists_matching(std::string_view pattern) {
   if (const Status s = check_name(pattern); s != ErrorKind::none) return s;
@@ -108,23 +141,38 @@ Result<bool> WindowsFileSystem::exists_matching(std::string_view pattern) {
     // no archive: the name is not found, as on POSIX.
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_DIRECTORY)
       return false;
-    return error_from_win32(error, FileOperation::lookup);
+    return system_error(error, FileOperation::lookup);
   }
+  std::vector<std::string> candidates;
   do {
     if ((found.dwFileAttributes & never_counted) != 0) continue;
-    const std::string entry = to_utf8(found.cFileName);
+    std::string entry = to_utf8(found.cFileName);
     if (!opens_by_own_name(entry)) continue;
-    if (!windows_name_matches(wanted, entry, same_letter_in_file_names)) continue;
-    if (parts.last.empty() || has_wildcard(parts.last)) return true;
-    // A plain name: the archive opened is the file found here, by its own
-    // name.
-    auto path = win32_path(std::string(parts.directory) + entry);
-    if (!path) return ErrorKind::bad_file_name;
-    found_ = FoundArchive{std::string(pattern), *path, identity_at(*path),
-                          path_on_disk(std::string(parts.directory) + entry)};
-    return true;
+    if (windows_name_matches(wanted, entry, same_letter_in_file_names))
+      candidates.push_back(std::move(entry));
   } while (FindNextFileW(find.get(), &found));
   if (GetLastError() != ERROR_NO_MORE_FILES) return last_error(FileOperation::lookup);
+  // The name as typed first, then the others in byte order, as on POSIX:
+  // beside "TALK", "talk" takes "talk".
+  std::sort(candidates.begin(), candidates.end());
+  const bool plain = !parts.last.empty() && !has_wildcard(parts.last);
+  if (const auto typed = std::find(candidates.begin(), candidates.end(), wanted);
+      plain && typed != candidates.end()) {
+    std::rotate(candidates.begin(), typed, typed + 1);
+  }
+  for (const std::string& entry : candidates) {
+    auto path = win32_path(std::string(parts.directory) + entry);
+    if (!path) return ErrorKind::bad_file_name;
+    const Candidate candidate = look_at(entry, *path);
+    if (!candidate.counts) continue;
+    // A plain name: the archive opened is the file found here, by its own
+    // name.
+    if (plain) {
+      found_ = FoundArchive{std::string(pattern), std::move(*path), candidate.identity,
+                            path_on_disk(std::string(parts.directory) + entry)};
+    }
+    return true;
+  }
   return false;
 }
 
@@ -181,13 +229,11 @@ Result<bool> WindowsFileSystem::same_file(std::string_view first, std::string_vi
 // that no other program holds it open or locked.
 Result<std::wstring> WindowsFileSystem::check_replaced_output(const std::wstring& path,
                                                               std::string_view directory) {
-  const UniqueHandle queried(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const UniqueHandle queried = queried_handle(path);
   if (!queried) {
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND) return path;
-    return error_from_win32(error, FileOperation::open);
+    return system_error(error, FileOperation::open);
   }
   if (GetFileType(queried.get()) != FILE_TYPE_DISK) return ErrorKind::path_file_access_error;
   BY_HANDLE_FILE_INFORMATION info{};
@@ -242,7 +288,7 @@ Result<std::unique_ptr<File>> WindowsFileSystem::open_output(std::string_view na
       }
       const DWORD error = GetLastError();
       if ((error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) || attempt == temporary_attempts) {
-        return error_from_win32(error, FileOperation::create);
+        return system_error(error, FileOperation::create);
       }
     }
     if (!set_delete_on_close(temporary.get(), true)) {
@@ -273,7 +319,7 @@ Status WindowsFileSystem::find_or_create_directory(std::string_view path) {
       continue;
     }
     if (const DWORD error = GetLastError(); error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) {
-      return error_from_win32(error, FileOperation::lookup);
+      return system_error(error, FileOperation::lookup);
     }
     if (!CreateDirectoryW(wide->c_str(), nullptr)) {
       const DWORD error = GetLastError();
@@ -283,7 +329,7 @@ Status WindowsFileSystem::find_or_create_directory(std::string_view path) {
       }
       // A full disk while making a directory is a full disk, as on POSIX.
       const bool full = error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL;
-      return error_from_win32(error, full ? FileOperation::write : FileOperation::create);
+      return system_error(error, full ? FileOperation::write : FileOperation::create);
     }
   }
   return ErrorKind::none;

@@ -63,6 +63,14 @@ std::vector<char32_t> characters_of(std::string_view text) {
 
 bool is_dot_or_blank(char c) { return c == '.' || c == ' '; }
 
+// Where a drive letter may stand: at the start, or behind the prefix of a
+// path given whole ("\\?\C:\", "\\.\C:\").
+std::size_t drive_position(std::string_view name) {
+  const bool prefixed = name.size() >= 4 && is_separator(name[0]) && is_separator(name[1]) &&
+                        (name[2] == '?' || name[2] == '.') && is_separator(name[3]);
+  return prefixed ? 4 : 0;
+}
+
 }  // namespace
 
 bool is_utf8(std::string_view text) { return utf16_length(text).has_value(); }
@@ -86,12 +94,14 @@ std::size_t complete_utf8_length(std::string_view bytes) {
   return bytes.size();
 }
 
-std::string_view without_trailing_dots_and_blanks(std::string_view part) {
-  while (!part.empty() && is_dot_or_blank(part.back())) part.remove_suffix(1);
-  return part;
-}
-
 bool opens_by_own_name(std::string_view name) { return name.empty() || !is_dot_or_blank(name.back()); }
+
+bool is_dos_device_name(std::string_view name) {
+  const std::string capitals = in_capitals(without_trailing_dots_and_blanks(name));
+  if (capitals == "CON" || capitals == "PRN" || capitals == "AUX" || capitals == "NUL") return true;
+  return capitals.size() == 4 && (capitals.starts_with("COM") || capitals.starts_with("LPT")) &&
+         capitals[3] >= '1' && capitals[3] <= '9';
+}
 
 bool windows_name_matches(std::string_view pattern, std::string_view name, const SameLetter& same) {
   const std::vector<char32_t> wanted = characters_of(pattern);
@@ -112,6 +122,11 @@ std::optional<std::size_t> utf16_length(std::string_view utf8) {
 
 bool windows_refuses_name(std::string_view name) {
   if (name.find('\0') != std::string_view::npos) return true;
+  // A colon past a drive letter names a stream of a file ("talk:stream"),
+  // never a file of its own.
+  const std::size_t drive = drive_position(name);
+  const std::size_t named_from = drive + (drive_letter_of(name.substr(drive)) ? 2 : 0);
+  if (name.find(':', named_from) != std::string_view::npos) return true;
   std::size_t begin = 0;
   while (begin <= name.size()) {
     std::size_t end = begin;

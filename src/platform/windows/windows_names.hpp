@@ -18,21 +18,23 @@ inline constexpr std::size_t max_name_units = 255;
 std::optional<std::size_t> utf16_length(std::string_view utf8);
 
 // A name Windows refuses before any call is made: one holding a NUL byte,
-// bytes that are not UTF-8, or a part longer than Windows file systems hold.
+// a colon past a drive letter (it would name a stream of a file), bytes
+// that are not UTF-8, or a part longer than Windows file systems hold.
 bool windows_refuses_name(std::string_view name);
 
 // Whether a UTF-8 text is well formed; the answers piped to the tool in
 // another code page are not (their letters beyond ASCII).
 bool is_utf8(std::string_view text);
 
-// A part of a path as Windows resolves it: without the dots and blanks it
-// ends in, which Windows drops ("TALK." and "talk " open "talk").
-std::string_view without_trailing_dots_and_blanks(std::string_view part);
-
 // Whether Windows can open a directory entry by its own name: not one that
 // ends in a dot or blank (a Linux tool can make them), as Windows would
 // open another name.
 bool opens_by_own_name(std::string_view name);
+
+// Whether Windows takes the name, in any letter case, as a device of its
+// own (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9) rather than as a file
+// of that name in a directory.
+bool is_dos_device_name(std::string_view name);
 
 // Whether two characters are the same letter to the file system; Windows
 // compares the UTF-16 unit of each through its own upper-case table.
