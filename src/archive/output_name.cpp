@@ -117,7 +117,8 @@ std::string output_dir_with_parents(std::string_view output_dir, std::string_vie
   std::string directory(output_dir);
   for (const std::string_view part : path_pieces(archive_directory, style).parts) {
     if (part == ".") continue;
-    if (!directory.empty() && !split_path(directory, style).last.empty()) directory += join_separator(style);
+    if (!directory.empty() && !split_path(directory, style).last.empty())
+      directory += join_separator(directory, style);
     directory += part;
   }
   return directory;

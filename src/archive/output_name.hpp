@@ -59,7 +59,7 @@ std::string output_stem(std::string_view archive_name, std::optional<std::string
 // The output directory with an archive's directory part below it, as
 // cp --parents keeps it: the part without its root ("/", or on Windows a
 // drive letter or network share) and its "." parts, joined with the
-// system's separator. The part must hold no "..".
+// system's separator as output_stem joins. The part must hold no "..".
 std::string output_dir_with_parents(std::string_view output_dir, std::string_view archive_directory,
                                     PathStyle style = host_path_style);
 

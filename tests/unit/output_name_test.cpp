@@ -82,7 +82,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ParentsCase{"AbsoluteLosesItsRoot", "out", "/media/cd/", "out/media/cd"},
                       ParentsCase{"WindowsDrive", "out", "C:\\GAME\\", "out\\GAME", windows},
                       ParentsCase{"WindowsDriveAlone", "out", "C:SNDS\\", "out\\SNDS", windows},
-                      ParentsCase{"WindowsShare", "d:", "\\\\srv\\share\\game\\", "d:game", windows}),
+                      ParentsCase{"WindowsShare", "d:", "\\\\srv\\share\\game\\", "d:game", windows},
+                      ParentsCase{"WindowsJoinsWithTheDirectorysSeparator", "new/deeper", "game\\snds\\",
+                                  "new/deeper/game/snds", windows}),
     velmext::testing::CaseName{});
 
 TEST(ParentPart, IsADotDotPartAlone) {
