@@ -359,6 +359,22 @@ class Names(PreviewTest):
         self.assert_no_console_error()
 
 
+class Edges(PreviewTest):
+    def test_an_archive_without_entries_and_one_that_warns(self):
+        cases = [
+            ("none.velm", archive([]), 0),
+            # 31 entries announced in a file of 29 bytes: the listing warns.
+            ("notes.txt", b"not an archive, 29 bytes long"[:20] + bytes([32]) + b"12345678", 1),
+        ]
+        for name, data, warnings in cases:
+            with self.subTest(name):
+                page = self.page_of(name, data)
+                self.browser.open(page)
+                self.assertEqual(self.browser.script("return document.querySelectorAll('.warnings li').length"),
+                                 warnings)
+                self.assert_no_console_error()
+
+
 class WavesAsTheToolWritesThem(PreviewTest):
     def test_every_format_gives_the_tools_header_and_bytes(self):
         entries = [
