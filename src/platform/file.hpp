@@ -67,10 +67,11 @@ class FileSystem {
   // Nothing (a null pointer) when that file is no longer what stands at its
   // name, as if it had not been found.
   virtual Result<std::unique_ptr<File>> open_archive(std::string_view name) = 0;
-  // The path of the file that the latest open_archive opened, as it stands
-  // on disk: the directory it was found in, spelt as the disk spells it,
-  // and the file's own name. Empty before an archive is opened.
-  virtual std::string opened_archive_path() const = 0;
+  // The path of the plain file that the latest exists_matching found for a
+  // name without wildcards, the one open_archive opens, as it stands on
+  // disk: the directory it was found in, spelt as the disk spells it, and
+  // the file's own name. Empty when it found none.
+  virtual std::string found_archive_path() const = 0;
   // A file to read that is not the run's archive, found and opened as the
   // archive is: an output may take its name later on.
   virtual Result<std::unique_ptr<File>> open_input(std::string_view name) { return open_archive(name); }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "archive/directory.hpp"
 #include "archive/output_name.hpp"
@@ -33,15 +34,18 @@ FoundArchive find_archive(FileSystem& files, std::string_view looked_up, std::st
   found.path = found.shown_name;
   try {
     if (take(files.exists_matching(looked_up), sites::find_archive)) {
+      // The file found, named as on disk where its opening fails too.
+      if (std::string on_disk = files.found_archive_path(); !on_disk.empty()) found.path = std::move(on_disk);
       found.file = take(files.open_archive(looked_up), sites::open_archive);
     }
   } catch (Failure& failure) {
-    if (failure.subject.empty()) failure.subject = found.shown_name;
+    if (failure.subject.empty()) failure.subject = found.path;
     throw;
   }
   if (found.file) {
-    found.path = files.opened_archive_path();
     found.shown_name = in_directory(split_path(found.path).directory, formed);
+  } else {
+    found.path = found.shown_name;
   }
   return found;
 }

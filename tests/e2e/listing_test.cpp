@@ -311,7 +311,8 @@ TEST_F(Listing, ArchiveLockedByAnotherProgramIsPermissionDenied) {
   const LockHolder other_program(dir / "talk");
   ASSERT_TRUE(other_program.holding());
   const Outcome run = run_tool({"--list", "talk"}, dir.path());
-  EXPECT_TRUE(matches_with_causes(run.err, failure_line("TALK", "Permission denied", "1100:0020")))
+  // The file as it is on disk.
+  EXPECT_TRUE(matches_with_causes(run.err, failure_line("talk", "Permission denied", "1100:0020")))
       << run.err;
   EXPECT_EQ(run.exit_status, 255);
 }

@@ -55,7 +55,7 @@ class FaultyFileSystem final : public FileSystem {
 
   Result<bool> exists_matching(std::string_view pattern) override;
   Result<std::unique_ptr<File>> open_archive(std::string_view name) override;
-  std::string opened_archive_path() const override { return inner_.opened_archive_path(); }
+  std::string found_archive_path() const override { return inner_.found_archive_path(); }
   Result<std::unique_ptr<File>> open_input(std::string_view name) override;
   Result<bool> same_file(std::string_view first, std::string_view second) override;
   Result<std::unique_ptr<File>> open_output(std::string_view name) override;

@@ -97,6 +97,7 @@ class MemoryFileSystem::MemoryFileHandle final : public File {
 };
 
 Result<bool> MemoryFileSystem::exists_matching(std::string_view pattern) {
+  looked_for_ = pattern;
   const PathParts parts = split_path(pattern);
   return std::any_of(files_.begin(), files_.end(), [&](const auto& file) {
     const PathParts name = split_path(file.first);
@@ -107,15 +108,23 @@ Result<bool> MemoryFileSystem::exists_matching(std::string_view pattern) {
 Result<std::unique_ptr<File>> MemoryFileSystem::open_archive(std::string_view name) {
   if (name.empty()) return ErrorKind::bad_file_name_or_number;
   if (split_path(name).last.find_first_of("*?") != std::string_view::npos) return ErrorKind::bad_file_name;
-  // Exactly the name, else the first in byte order that matches ignoring case.
-  auto found = files_.find(std::string(name));
-  if (found == files_.end()) {
-    found = std::find_if(files_.begin(), files_.end(),
-                         [&](const auto& file) { return equal_ignoring_case(file.first, name); });
-  }
+  const auto found = archive_named(name);
   if (found == files_.end()) return ErrorKind::path_not_found;
-  opened_archive_path_ = found->first;
-  return std::unique_ptr<File>(std::make_unique<MemoryFileHandle>(*this, found->second));
+  return std::unique_ptr<File>(std::make_unique<MemoryFileHandle>(*this, files_[found->first]));
+}
+
+std::map<std::string, std::string>::const_iterator MemoryFileSystem::archive_named(
+    std::string_view name) const {
+  // Exactly the name, else the first in byte order that matches ignoring case.
+  const auto found = files_.find(std::string(name));
+  if (found != files_.end()) return found;
+  return std::find_if(files_.begin(), files_.end(),
+                      [&](const auto& file) { return equal_ignoring_case(file.first, name); });
+}
+
+std::string MemoryFileSystem::found_archive_path() const {
+  const auto found = archive_named(looked_for_);
+  return found == files_.end() ? std::string() : found->first;
 }
 
 Status MemoryFileSystem::find_or_create_directory(std::string_view path) {

@@ -55,7 +55,8 @@ class MemoryFileSystem final : public FileSystem {
 
   Result<bool> exists_matching(std::string_view pattern) override;
   Result<std::unique_ptr<File>> open_archive(std::string_view name) override;
-  std::string opened_archive_path() const override { return opened_archive_path_; }
+  // The file open_archive of the name last looked for opens.
+  std::string found_archive_path() const override;
   Result<std::unique_ptr<File>> open_output(std::string_view name) override;
   Status find_or_create_directory(std::string_view path) override;
   // Names are exact here: the path as given.
@@ -83,6 +84,8 @@ class MemoryFileSystem final : public FileSystem {
  private:
   class MemoryFileHandle;
 
+  std::map<std::string, std::string>::const_iterator archive_named(std::string_view name) const;
+
   std::map<std::string, std::string> files_;
   std::set<std::string> directories_;
   int open_files_ = 0;
@@ -91,7 +94,7 @@ class MemoryFileSystem final : public FileSystem {
   std::vector<std::string> outputs_opened_;
   bool keep_digests_ = false;
   std::map<std::string, OutputDigest> digests_;
-  std::string opened_archive_path_;
+  std::string looked_for_;
 };
 
 }  // namespace velmext::testing

@@ -199,7 +199,6 @@ Result<std::unique_ptr<File>> PosixFileSystem::open_archive(std::string_view nam
   }
   if (!try_lock(fd, F_RDLCK)) return give_up(fd, error_from_errno(errno, FileOperation::lock));
   archive_ = Identity{info.st_dev, info.st_ino};
-  opened_archive_path_ = found.path;
   return std::unique_ptr<File>(std::make_unique<PosixFile>(fd, true));
 }
 

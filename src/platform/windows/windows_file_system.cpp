@@ -201,7 +201,6 @@ Result<std::unique_ptr<File>> WindowsFileSystem::open_archive(std::string_view n
   if (found.identity && identity_of(info) != *found.identity) return std::unique_ptr<File>();
   if (!lock_whole_file(file.get(), false)) return last_error(FileOperation::lock);
   archive_ = identity_of(info);
-  opened_archive_path_ = found.on_disk;
   return std::unique_ptr<File>(std::make_unique<WindowsFile>(std::move(file)));
 }
 

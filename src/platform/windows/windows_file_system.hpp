@@ -18,7 +18,7 @@ class WindowsFileSystem final : public FileSystem {
  public:
   Result<bool> exists_matching(std::string_view pattern) override;
   Result<std::unique_ptr<File>> open_archive(std::string_view name) override;
-  std::string opened_archive_path() const override { return opened_archive_path_; }
+  std::string found_archive_path() const override { return found_ ? found_->on_disk : std::string(); }
   Result<std::unique_ptr<File>> open_input(std::string_view name) override;
   Result<bool> same_file(std::string_view first, std::string_view second) override;
   Result<std::unique_ptr<File>> open_output(std::string_view name) override;
@@ -52,7 +52,6 @@ class WindowsFileSystem final : public FileSystem {
   std::shared_ptr<CopyBuffer> copy_buffer_;
   std::optional<Identity> archive_;
   std::optional<FoundArchive> found_;
-  std::string opened_archive_path_;
   bool sync_outputs_ = false;
   std::uint32_t temporary_files_ = 0;
 };
