@@ -122,6 +122,9 @@ class Browser:
             "--disable-sync",
             f"--user-data-dir={self.profile}",
             "--window-size=1000,900",
+            # Sound goes to Chromium's fake output, which plays in real time
+            # to no device, whatever the machine has.
+            "--disable-audio-output",
         ):
             options.add_argument(argument)
         if os.geteuid() == 0:
