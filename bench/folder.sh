@@ -21,19 +21,8 @@ for folder in $(seq -w 0 9); do
 done
 echo "machine: $(nproc) CPUs, $(uname -sr); 1000 archives of $(stat -c %s "$demo") bytes, 4 entries each; $rounds alternating rounds"
 
-mean_of() { sed -n 's/.*"mean": *\([0-9.eE+-]*\).*/\1/p' "$1" | head -n 1; }
+source bench/alternate.sh
 one="cd $work && $tool -q -f auto -o out --parents game/*/*.VLM"
 each="cd $work && for a in game/*/*.VLM; do $tool -q -f auto -o out --parents \"\$a\"; done"
-ratios=()
-for ((i = 1; i <= rounds; i++)); do
-  hyperfine --runs 1 --style none --export-json "$work/one.json" --prepare "rm -rf $work/out" "$one" >/dev/null
-  hyperfine --runs 1 --style none --export-json "$work/each.json" --prepare "rm -rf $work/out" "$each" >/dev/null
-  t1=$(mean_of "$work/one.json")
-  t2=$(mean_of "$work/each.json")
-  ratio=$(awk -v a="$t2" -v b="$t1" 'BEGIN {printf "%.2f", a / b}')
-  ratios+=("$ratio")
-  printf '  round %d: one process %.3f s, 1000 processes %.3f s, ratio %s\n' "$i" "$t1" "$t2" "$ratio"
-done
-median=$(printf '%s\n' "${ratios[@]}" | sort -n | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}')
-echo "median wall time 1000 processes / one process: $median"
+alternate "folder:" "" "1000 processes" "rm -rf $work/out" "$each" "one process" "rm -rf $work/out" "$one"
 find "$work/out" -name '*.wav' | wc -l | awk '{print "outputs of the last run: " $1}'
