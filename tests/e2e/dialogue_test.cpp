@@ -466,6 +466,20 @@ INSTANTIATE_TEST_SUITE_P(Modes, ClosedPipe,
                                            ClosedPipeCase{"Version", {"--version"}}),
                          CaseName{});
 
+TEST(ClosedPipeBehindHead, GivesTheSystemsReason) {
+  VELMEXT_SKIP_ON_WINDOWS("the shell's pipe between two Linux programs is the point; Wine's console differs");
+  // Listings of 254 entries, several times more than a pipe holds, so that
+  // the tool still writes once head has taken its line and gone.
+  TempDir dir;
+  dir.write("talk", ArchiveBuilder(255).bytes());
+  std::string command = "\"$0\" --list";
+  for (int k = 0; k < 16; ++k) command += " talk";
+  command += " | head -1";
+  const Outcome run = run_program({"/bin/sh", "-c", command, tool_path()}, dir.path());
+  EXPECT_EQ(run.out, "==> TALK <==\n");
+  EXPECT_EQ(run.err, failure_line("standard output", "Device I/O error", "1000:0020", std::strerror(EPIPE)));
+}
+
 TEST_F(Dialogue, ClosedStandardOutputIsReportedNotKilled) {
   dir.write("talk", two_entry_archive());
   // A reader that goes away at once: the tool meets EPIPE, never SIGPIPE.
