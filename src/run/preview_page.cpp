@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "decode/voc_decoder.hpp"
 #include "platform/failure_sites.hpp"
 #include "preview/page.hpp"
+#include "run/archive_lookup.hpp"
 #include "run/listing.hpp"
 #include "run/tool.hpp"
 #include "run/usage.hpp"
@@ -89,12 +91,13 @@ std::vector<std::byte> entry_bytes(File& archive, const ListingRow& row) {
   return samples;
 }
 
-// "velmext [--decode] [-o DIR] [-e LIST] NAME /N", each word as a shell reads
+// "velmext [--decode] [-o DIR [--parents]] [-e LIST] NAME /N", each word as a shell reads
 // it back, for each option.
 std::array<std::string, 7> command_lines(const RunRequest& request, bool any_creative_voice) {
   std::string words = "velmext";
   if (any_creative_voice) words += " --decode";
   if (request.output_dir) words.append(" -o ").append(preview::shell_word(*request.output_dir));
+  if (request.output_dir && request.parents) words += " --parents";
   if (request.entries) {
     std::string list;
     for (const EntrySelection::Range& range : request.entries->ranges()) {
@@ -192,9 +195,12 @@ int preview_archive(const RunRequest& request, Platform& platform) {
 
     const preview::Facts facts =
         page_facts(request, listing, std::get<OpenedListing>(opened).found.shown_name, entry_count);
-    if (request.output_dir && !request.preview_page) {
-      ensure(platform.files.find_or_create_directory(*request.output_dir), sites::output_directory,
-             platform.files.output_directory_on_disk(*request.output_dir));
+    // The page goes where the outputs would, --parents' directories too.
+    const std::optional<std::string> output_dir =
+        outputs_directory(std::get<OpenedListing>(opened).found, request.output_dir, request.parents);
+    if (output_dir && !request.preview_page) {
+      ensure(platform.files.find_or_create_directory(*output_dir), sites::output_directory,
+             platform.files.output_directory_on_disk(*output_dir));
     }
     const std::string page_name = request.preview_page.value_or(stem + ".html");
     page_on_disk = platform.files.path_on_disk(page_name);

@@ -573,6 +573,16 @@ TEST(Parents, RefuseAParentPartOrNoOutputDirectory) {
   }
 }
 
+TEST(Parents, PutThePreviewPageWhereTheOutputsWouldGo) {
+  const GameTree game;
+  const Outcome run =
+      run_tool({"--preview", "-o", "out", "--parents", "game/intro/talk.vlm"}, game.dir.path());
+  report_wine_silent_end(run.out, run.err, run.exit_status);
+  EXPECT_EQ(run.exit_status, 0) << run.err;
+  const std::string page = game.read("out/game/Intro/TALK.VLM.html");
+  EXPECT_NE(page.find("-o out --parents"), std::string::npos);
+}
+
 TEST(Parents, ListTheOutputsWhereTheRunWritesThem) {
   const GameTree game;
   const Outcome run =
