@@ -672,6 +672,23 @@ INSTANTIATE_TEST_SUITE_P(Pack, Convert,
                                                        "-r 22050 -c 1 -b 8 -e unsigned", 0.05}),
                          CaseName{});
 
+// A build without the resampler (the Windows one) refuses --convert as a
+// command line it does not take, before it opens anything.
+TEST(Pack, ConvertIsDoneOrRefusedClearly) {
+  TempDir dir;
+  write_wave(dir, "cd.wav", 2, 44100, 16, 4000);
+  const Outcome run = run_tool({"--pack", "NEW.VLM", "--convert", "-f6", "cd.wav"}, dir.path());
+  if (run.exit_status == 0) {
+    EXPECT_TRUE(dir.exists("NEW.VLM"));
+    return;
+  }
+  EXPECT_EQ(run.exit_status, 2);
+  EXPECT_EQ(run.err,
+            "velmext: option '--convert' needs libsoxr, which this build was made without\n"
+            "Try 'velmext --help' for more information.\n");
+  EXPECT_FALSE(dir.exists("NEW.VLM"));
+}
+
 TEST(Pack, ConvertingTooFewFramesForOneGivesAnEmptyEntry) {
   TempDir dir;
   dir.write("a.wav", expected_wave(1, 22050, 8, "x"));
