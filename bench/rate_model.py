@@ -23,10 +23,11 @@ Prints the figures for the rules alone (the rules' score, before any trees)
 and for the trees, then fits on every package and writes OUT/all.model (for
 format_scores --model) and OUT/rate_trees.inc (the built-in tables).
 
-  rate_model.py [--without NAME,...] SCORER INPUTS.tsv MANIFEST.tsv OUTDIR
+  rate_model.py [--without NAME,...] [--reuse] SCORER INPUTS.tsv MANIFEST.tsv OUTDIR
 
 --without leaves out the inputs whose names start with one of the NAMEs (to
-measure what a cue gives).
+measure what a cue gives); --reuse scores with the held-out models OUTDIR
+already holds (to measure a change in the scoring alone) and fits no more.
 """
 import math
 import multiprocessing
@@ -452,10 +453,12 @@ def report(title, rows, archives_of, results):
 
 def main():
     args = sys.argv[1:]
-    without = []
-    if args and args[0] == "--without":
-        without = args[1].split(",")
-        args = args[2:]
+    without, reuse = [], False
+    while args and args[0] in ("--without", "--reuse"):
+        if args[0] == "--reuse":
+            reuse, args = True, args[1:]
+        else:
+            without, args = args[1].split(","), args[2:]
     scorer, inputs, manifest, out = args
     jobs = int(os.environ.get("VELMEXT_JOBS", "4"))
     os.makedirs(out, exist_ok=True)
@@ -481,12 +484,12 @@ def main():
 
     # Held out by package: trees fitted without it, its high margin set on
     # the other packages' held-out judgements.
-    fitted = fit_all([model_tasks([rows[i] for q in packages if q != p for i in index_of[q]], allowed)
-                      for p in packages], jobs)
-    models = {}
-    for p, m in zip(packages, fitted):
-        models[p] = os.path.join(out, "without-%s.model" % p)
-        write_model(models[p], names, m, 1e300)
+    models = {p: os.path.join(out, "without-%s.model" % p) for p in packages}
+    if not (reuse and all(os.path.exists(m) for m in models.values())):
+        fitted = fit_all([model_tasks([rows[i] for q in packages if q != p for i in index_of[q]], allowed)
+                          for p in packages], jobs)
+        for p, m in zip(packages, fitted):
+            write_model(models[p], names, m, 1e300)
     with ThreadPoolExecutor(jobs) as pool:
         first = dict(zip(packages, pool.map(
             lambda p: judge(scorer, inputs, out, p, rows, archives_of[p], model=models[p]), packages)))
@@ -499,6 +502,8 @@ def main():
     report("trees, held out by package", rows, archives_of, held)
     print("\nhigh margins held out: %s" % ", ".join("%s %.3g" % (p, highs[p]) for p in packages))
 
+    if reuse:
+        return
     # Fitted on every package; its high margin set on every held-out judgement.
     whole = fit_all([model_tasks(rows, allowed)], jobs)[0]
     high = high_margin([m for p in packages for m in marks[p]])
