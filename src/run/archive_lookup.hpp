@@ -31,12 +31,13 @@ struct FoundArchive {
 
 // Finds and opens the archive looked up by `looked_up` (the name as typed)
 // and named `formed` by the tool. A failure of the lookup names the archive
-// as shown. Throws Failure.
+// as on disk where it was found, else as shown. Throws Failure.
 FoundArchive find_archive(FileSystem& files, std::string_view looked_up, std::string_view formed);
 
 // What the outputs of a found archive are named after: its name in the
 // directory it was found in, or, with an output directory, its own name in
-// that directory; directory parts as on disk.
+// that directory as output_directory_on_disk takes it; directory parts as
+// on disk.
 std::string outputs_stem(FileSystem& files, const FoundArchive& archive,
                          std::optional<std::string_view> output_dir);
 
