@@ -7,6 +7,8 @@
 //   make_bench_archive small OUTPUT   254 entries of 4 KiB
 //   make_bench_archive voc OUTPUT     the large layout, each entry a Creative Voice File of
 //                                     8-bit PCM at 22222 Hz, one sound block to its end
+//   make_bench_archive adpcm3 OUTPUT  the same in Creative 2.6-bit ADPCM
+//   make_bench_archive adpcm2 OUTPUT  the same in Creative 2-bit ADPCM
 //   make_bench_archive adpcm OUTPUT   254 entries of 64 KiB, each a Creative Voice File of
 //                                     Creative 4-bit ADPCM at 22222 Hz (a spoken line of 6 s)
 #include <cstdint>
@@ -75,7 +77,7 @@ void make_voc_entries(ArchiveBuilder& archive, std::uint32_t length, std::uint32
   head[26] = 1;
   velmext::little_endian::write_u24(fields, 27, length - voc_header_size - sound_block_header_size);
   head[30] = static_cast<char>(256 - 45);  // time constant: 1,000,000 / 45 Hz
-  head[31] = codec;                        // 0: 8-bit unsigned PCM, 1: 4-bit ADPCM
+  head[31] = codec;                        // 0: 8-bit unsigned PCM, 1, 2, 3: 4-, 2.6-, 2-bit ADPCM
   for (std::uint32_t k = 1; k <= entries; ++k)
     archive.write_at(data_start + std::size_t{stride} * (k - 1), head);
 }
@@ -85,9 +87,10 @@ void make_voc_entries(ArchiveBuilder& archive, std::uint32_t length, std::uint32
 int main(int argc, char** argv) {
   const std::string_view kind = argc == 3 ? argv[1] : "";
   if (kind != "large" && kind != "huge" && kind != "hugevoc" && kind != "hugeadpcm" && kind != "game" &&
-      kind != "small" && kind != "voc" && kind != "adpcm") {
-    std::fprintf(stderr,
-                 "usage: make_bench_archive large|huge|hugevoc|hugeadpcm|game|small|voc|adpcm OUTPUT\n");
+      kind != "small" && kind != "voc" && kind != "adpcm" && kind != "adpcm3" && kind != "adpcm2") {
+    std::fprintf(
+        stderr,
+        "usage: make_bench_archive large|huge|hugevoc|hugeadpcm|game|small|voc|adpcm|adpcm3|adpcm2 OUTPUT\n");
     return 2;
   }
   // 254 x 4,227,858 bytes is 1 GiB of samples in all.
@@ -95,13 +98,15 @@ int main(int argc, char** argv) {
   constexpr std::uint32_t large_stride = 65536;
   constexpr std::uint32_t line_length = 65536;
   constexpr std::uint32_t longest_entry = 0xFFFFFF;  // 24 bits
-  ArchiveBuilder archive = kind == "small"            ? build(4096, 4096)
-                           : kind == "adpcm"          ? build(line_length, line_length)
-                           : kind.starts_with("huge") ? build(longest_entry, large_stride * 2)
-                           : kind == "game"           ? build_game()
-                                                      : build(large_length, large_stride);
+  ArchiveBuilder archive = kind == "small"             ? build(4096, 4096)
+                           : kind.starts_with("adpcm") ? build(line_length, line_length)
+                           : kind.starts_with("huge")  ? build(longest_entry, large_stride * 2)
+                           : kind == "game"            ? build_game()
+                                                       : build(large_length, large_stride);
   if (kind == "voc") make_voc_entries(archive, large_length, large_stride, 0);
   if (kind == "adpcm") make_voc_entries(archive, line_length, line_length, 1);
+  if (kind == "adpcm3") make_voc_entries(archive, line_length, line_length, 2);
+  if (kind == "adpcm2") make_voc_entries(archive, line_length, line_length, 3);
   if (kind == "hugevoc") make_voc_entries(archive, longest_entry, large_stride * 2, 0);
   if (kind == "hugeadpcm") make_voc_entries(archive, longest_entry, large_stride * 2, 1);
   std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);

@@ -24,7 +24,9 @@ constexpr std::size_t render_chunk = 64 * 1024;
 
 class ChunkedOutput {
  public:
-  explicit ChunkedOutput(File& output) : output_(output), storage_(render_chunk + CopyBuffer::page) {}
+  ChunkedOutput(File& output, std::vector<std::byte>& storage) : output_(output), storage_(storage) {
+    storage_.resize(render_chunk + CopyBuffer::page);
+  }
 
   // Room for the next bytes, up to the end of the chunk; taken by commit().
   std::span<std::byte> room() { return {chunk() + used_, render_chunk - used_}; }
@@ -63,7 +65,7 @@ class ChunkedOutput {
   }
 
   File& output_;
-  std::vector<std::byte> storage_;
+  std::vector<std::byte>& storage_;
   std::uint64_t start_ = 0;  // the file offset of the chunk's first byte
   std::size_t used_ = 0;
 };
@@ -76,9 +78,9 @@ void ensure_copied(const CopyStatus& copied) {
 }
 
 void write_decoded_entry(File& output, File& archive, std::uint32_t start, VocBytes& entry,
-                         const VocSummary& summary) {
+                         const VocSummary& summary, std::vector<std::byte>& chunk) {
   const auto data_size = static_cast<std::uint32_t>(summary.data_size);
-  ChunkedOutput out(output);
+  ChunkedOutput out(output, chunk);
   out.append(build_wave_header(summary.format, data_size));
   VocSegments segments(entry, summary);
   SegmentRenderer renderer(entry);

@@ -22,9 +22,15 @@ class ArchiveEntryBytes final : public VocBytes {
   static constexpr std::size_t window = 64 * 1024;
 
   // `entry` must lie within the archive; a failed read throws Failure at
-  // `site`.
-  ArchiveEntryBytes(File& archive, const ArchiveEntry& entry, FailSite site)
-      : archive_(archive), start_(entry.start), size_(entry.end - entry.start), site_(site) {}
+  // `site`. The window is `storage` when given, kept from entry to entry
+  // (a window made anew for each costs growing and shrinking the heap).
+  ArchiveEntryBytes(File& archive, const ArchiveEntry& entry, FailSite site,
+                    std::vector<std::byte>* storage = nullptr)
+      : archive_(archive),
+        start_(entry.start),
+        size_(entry.end - entry.start),
+        site_(site),
+        bytes_(storage != nullptr ? *storage : own_) {}
 
   std::uint64_t size() const override { return size_; }
   std::span<const std::byte> at(std::uint64_t offset, std::size_t count) override;
@@ -34,7 +40,8 @@ class ArchiveEntryBytes final : public VocBytes {
   std::uint32_t start_;
   std::uint64_t size_;
   FailSite site_;
-  std::vector<std::byte> bytes_;
+  std::vector<std::byte> own_;
+  std::vector<std::byte>& bytes_;
   std::uint64_t held_from_ = 0;  // the entry offset of bytes_[0]
   std::size_t held_ = 0;         // bytes of bytes_ read
 };

@@ -18,12 +18,14 @@ namespace {
 // Writes the entry as the sound it holds when its blocks can be decoded;
 // false leaves the output untouched, to be written as stored. Only the
 // bytes that lie in the archive are decoded, read as the decoder goes.
-bool write_if_decodable(File& output, File& archive, const ArchiveEntry& whole, std::uint64_t archive_size) {
-  const ArchiveEntry entry = entry_within(whole, archive_size);
-  ArchiveEntryBytes bytes(archive, entry, sites::read_voc_entry);
+bool write_if_decodable(File& output, const EntrySource& source, const ArchiveEntry& whole) {
+  DecodeBuffers own;
+  DecodeBuffers& buffers = source.buffers != nullptr ? *source.buffers : own;
+  const ArchiveEntry entry = entry_within(whole, source.archive_size);
+  ArchiveEntryBytes bytes(source.archive, entry, sites::read_voc_entry, &buffers.window);
   const VocSummary summary = summarize_voc(bytes);
   if (summary.status != VocStatus::decoded) return false;
-  write_decoded_entry(output, archive, entry.start, bytes, summary);
+  write_decoded_entry(output, source.archive, entry.start, bytes, summary, buffers.chunk);
   ensure(output.close(), sites::close_output);
   return true;
 }
@@ -62,8 +64,7 @@ void write_entry(const EntrySource& source, const ArchiveEntry& entry, std::stri
   std::array<std::byte, voc_signature_size> first_bytes{};
   ensure(archive.read_at(entry.start, first_bytes), sites::read_signature);
   const std::uint32_t data_start = data_start_of(entry, first_bytes);
-  if (source.decode && starts_with_voc_signature(first_bytes) &&
-      write_if_decodable(*output, archive, entry, source.archive_size))
+  if (source.decode && starts_with_voc_signature(first_bytes) && write_if_decodable(*output, source, entry))
     return;
   const std::uint32_t data_size = data_size_of(entry, data_start);
 

@@ -6,6 +6,7 @@
 #include <span>
 #include <string_view>
 
+#include "archive/decoded_entry.hpp"
 #include "archive/directory.hpp"
 #include "decode/voc_format.hpp"
 #include "platform/file.hpp"
@@ -20,6 +21,7 @@ struct EntrySource {
   bool decode = false;     // Creative Voice File entries become the sound they hold
   // Decoding reads no byte past it: zeros there would decode to sound.
   std::uint64_t archive_size = 0;
+  DecodeBuffers* buffers = nullptr;  // kept for the run; without them, each entry has its own
 };
 
 // The part of `entry` that lies inside an archive of `archive_size` bytes.

@@ -186,8 +186,9 @@ int extract_entries(const RunRequest& request, Platform& platform, const FoundAr
   if (!format.announced.empty()) say(console, format.announced);
   say(console, "");
   // Without a format every entry is decoded, and no header takes it.
+  DecodeBuffers decode_buffers;
   const EntrySource source{archive, format.code.value_or(*OptionCode::from_char('1')), request.decode,
-                           archive_size};
+                           archive_size, &decode_buffers};
   std::size_t kept = 0;
   for (std::size_t k = 0; k < outputs.numbers.size(); ++k) {
     const std::string& output_name = outputs.paths[k];

@@ -80,7 +80,8 @@ std::vector<std::byte> entry_bytes(File& archive, const ListingRow& row) {
     // The bytes that lie in the archive, as the listing decoded them.
     ArchiveEntryBytes whole(archive, {entry.start, entry.end - row.past_end}, sites::read_voc_entry);
     MemoryFile wave;
-    write_decoded_entry(wave, archive, entry.start, whole, summarize_voc(whole));
+    std::vector<std::byte> chunk;
+    write_decoded_entry(wave, archive, entry.start, whole, summarize_voc(whole), chunk);
     return wave.take_bytes();
   }
   std::array<std::byte, voc_signature_size> first_bytes{};
