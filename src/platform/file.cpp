@@ -2,7 +2,11 @@
 
 #include <algorithm>
 
+#include "platform/name_matching.hpp"
+
 namespace velmext {
+
+std::string FileSystem::name_key(std::string_view path) { return path_key(path); }
 
 WriteAndCopy File::write_then_copy(std::span<const std::byte> leading, File& source,
                                    std::uint64_t source_offset, std::uint64_t length) {

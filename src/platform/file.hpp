@@ -109,6 +109,10 @@ class FileSystem {
   // an output of that name replaces, or that stands in its way, for naming
   // it where a script would open it. Asks nothing that can fail the run.
   virtual std::string entry_on_disk(std::string_view path) = 0;
+  // What two spellings of one path share, as this system's lookup compares
+  // names: path_key, letters beyond ASCII too where the system ignores
+  // their case. Asks nothing of the disk.
+  virtual std::string name_key(std::string_view path);
   // Whether anything stands where open_output(name) would put its file,
   // found ignoring case as open_output finds it: what --no-clobber keeps.
   virtual Result<bool> output_exists(std::string_view name) = 0;

@@ -314,7 +314,7 @@ struct RunConsole {
 
 int extract_archive(RunRequest request, Platform& platform) {
   RunConsole run(request, platform);
-  RunOutputs run_outputs;
+  RunOutputs run_outputs([&platform](std::string_view path) { return platform.files.name_key(path); });
   return run_reported(run.used.console, request.quiet, true, [&] {
     show_banner(run.used.console);
     return extract_one(request, run.used, run_outputs);
@@ -325,7 +325,7 @@ int extract_archives(RunRequest request, std::span<const CommandWords> archives,
   RunConsole run(request, platform);
   // Every archive of the run, so that no archive's output replaces another
   // archive, whether it comes before or after.
-  RunOutputs run_outputs;
+  RunOutputs run_outputs([&platform](std::string_view path) { return platform.files.name_key(path); });
   for (const CommandWords& archive : archives) {
     const std::string& looked_up = name_to_look_up(archive);
     const Result<bool> exists = platform.files.exists_matching(looked_up);

@@ -86,7 +86,7 @@ namespace {
 
 // The rows' outputs as --name names them, and why a run would refuse them.
 void name_rows(Listing& listing, std::string_view stem, const OutputNameTemplate& name_template,
-               int entry_count) {
+               int entry_count, FileSystem& files) {
   std::map<int, ListingRow*> rows;
   for (ListingRow& row : listing.rows) rows[row.number] = &row;
   const NamedOutputs named = name_outputs(stem, &name_template, entry_count, nullptr, [&](int number) {
@@ -101,7 +101,9 @@ void name_rows(Listing& listing, std::string_view stem, const OutputNameTemplate
     paths.push_back(named.paths[k]);
   }
   if (named.refusal) listing.summary.refusal = named.refusal;
-  if (const auto clash = RunOutputs().clash(paths); clash && !listing.summary.refusal) {
+  if (const auto clash =
+          RunOutputs([&files](std::string_view path) { return files.name_key(path); }).clash(paths);
+      clash && !listing.summary.refusal) {
     listing.summary.refusal = clash_text(*clash);
   }
 }
@@ -133,7 +135,8 @@ std::variant<OpenedListing, int> open_listing(const RunRequest& request, Listing
     }
   }
   opened.listing = read_listing(archive, directory, context, request.entries ? &*request.entries : nullptr);
-  if (request.name_template) name_rows(opened.listing, stem, *request.name_template, directory.entry_count());
+  if (request.name_template)
+    name_rows(opened.listing, stem, *request.name_template, directory.entry_count(), platform.files);
   if (request.no_clobber) {
     for (ListingRow& row : opened.listing.rows) row.kept = output_kept(platform.files, row.output_name);
   }

@@ -468,10 +468,11 @@ std::string json_text(std::string_view text) {
 
 std::string plan_json(const Plan& plan) {
   const auto option = plan.format ? option_of_format(*plan.format) : std::nullopt;
-  std::string doc =
-      "{\n  \"archive\": " + json_text(plan.archive) + ",\n  \"size\": " + std::to_string(plan.size) +
-      ",\n  \"count\": " + std::to_string(plan.slots.size()) +
-      ",\n  \"format\": " + (option ? json_text(std::string("/") + option->digit()) : "null") + ",\n  \"entries\": [";
+  std::string doc = "{\n  \"archive\": " + json_text(plan.archive) +
+                    ",\n  \"size\": " + std::to_string(plan.size) +
+                    ",\n  \"count\": " + std::to_string(plan.slots.size()) +
+                    ",\n  \"format\": " + (option ? json_text(std::string("/") + option->digit()) : "null") +
+                    ",\n  \"entries\": [";
   static constexpr std::array<std::string_view, 4> contents{"wav", "converted", "stored", "kept"};
   for (std::size_t k = 0; k < plan.slots.size(); ++k) {
     const Slot& slot = plan.slots[k];

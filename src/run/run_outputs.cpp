@@ -39,13 +39,13 @@ std::string clash_text(const OutputClash& clash) {
 }
 
 void RunOutputs::add_archive(std::string_view shown_name) {
-  archives_.emplace(path_key(shown_name), std::string(shown_name));
+  archives_.emplace(key_(shown_name), std::string(shown_name));
 }
 
 std::optional<OutputClash> RunOutputs::clash(std::span<const std::string> outputs) const {
   std::set<std::string, std::less<>> own;
   for (const std::string& output : outputs) {
-    const std::string key = path_key(output);
+    const std::string key = key_(output);
     if (const auto archive = archives_.find(key); archive != archives_.end()) {
       return OutputClash{OutputClash::Kind::replaces_archive, output, archive->second};
     }
@@ -58,7 +58,7 @@ std::optional<OutputClash> RunOutputs::clash(std::span<const std::string> output
 }
 
 void RunOutputs::add_outputs(std::string_view shown_name, std::span<const std::string> outputs) {
-  for (const std::string& output : outputs) outputs_.emplace(path_key(output), std::string(shown_name));
+  for (const std::string& output : outputs) outputs_.emplace(key_(output), std::string(shown_name));
 }
 
 }  // namespace velmext

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "archive/output_name.hpp"
@@ -50,6 +51,10 @@ std::string clash_text(const OutputClash& clash);
 
 class RunOutputs {
  public:
+  // Paths compared by `key`, as the system's lookup compares names.
+  using Key = std::function<std::string(std::string_view)>;
+  explicit RunOutputs(Key key) : key_(std::move(key)) {}
+
   // An archive of the run, found on disk, named as shown.
   void add_archive(std::string_view shown_name);
   // The first clash of the outputs of the archive `shown_name`, compared as
@@ -59,6 +64,7 @@ class RunOutputs {
   void add_outputs(std::string_view shown_name, std::span<const std::string> outputs);
 
  private:
+  Key key_;
   std::map<std::string, std::string, std::less<>> archives_;  // by path_key: the name shown
   std::map<std::string, std::string, std::less<>> outputs_;   // by path_key: the archive's name shown
 };

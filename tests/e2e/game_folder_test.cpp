@@ -478,6 +478,30 @@ INSTANTIATE_TEST_SUITE_P(
                   outputs_of("out/TALK_2.WAV", second_entries)}),
     CaseName{});
 
+// Letters beyond ASCII in another case are one name to Windows, two to the
+// lookup on Linux, which ignores the case of ASCII letters alone.
+TEST(Clash, ComparesLettersBeyondAsciiAsTheSystemDoes) {
+  const TempDir dir;
+  fs::create_directories(dir / "a");
+  fs::create_directories(dir / "b");
+  dir.write("a/T\xC3\x89L.DAT", first_archive);   // TÉL.DAT
+  dir.write("b/t\xC3\xA9l.dat", second_archive);  // tél.dat
+  const Outcome run =
+      run_tool({"-q", "-f", "1", "-o", "out", "a/T\xC3\x89L.DAT", "b/t\xC3\xA9l.dat"}, dir.path());
+  report_wine_silent_end(run.out, run.err, run.exit_status);
+  if (tool_is_windows()) {
+    EXPECT_EQ(run.exit_status, 1);
+    EXPECT_EQ(shown(run.err),
+              "velmext: b/t\xC3\xA9l.dat: its outputs would replace those of a/T\xC3\x89L.DAT\n");
+    EXPECT_EQ(files_below(dir / "out"), outputs_of("T\xC3\x89L.DAT", first_entries));
+  } else {
+    EXPECT_EQ(run.exit_status, 0) << run.err;
+    std::map<std::string, std::string> both = outputs_of("T\xC3\x89L.DAT", first_entries);
+    both.merge(outputs_of("T\xC3\xA9L.DAT", second_entries));
+    EXPECT_EQ(files_below(dir / "out"), both);
+  }
+}
+
 // --- --parents ------------------------------------------------------------------
 
 // The outputs below `root`, as Linux paths below it.

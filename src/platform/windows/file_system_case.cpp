@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/windows/wide_text.hpp"
+
 namespace velmext {
 
 namespace {
@@ -19,6 +21,17 @@ bool same_letter_in_file_names(char32_t a, char32_t b) {
   const auto left = static_cast<WCHAR>(a);
   const auto right = static_cast<WCHAR>(b);
   return CompareStringOrdinal(&left, 1, &right, 1, TRUE) == CSTR_EQUAL;
+}
+
+std::string upper_case_in_file_names(std::string_view utf8) {
+  auto wide = to_wide(utf8);
+  if (!wide || wide->empty()) return std::string(utf8);
+  std::wstring upper(wide->size(), L'\0');
+  const int made =
+      LCMapStringEx(LOCALE_NAME_INVARIANT, LCMAP_UPPERCASE, wide->c_str(), static_cast<int>(wide->size()),
+                    upper.data(), static_cast<int>(upper.size()), nullptr, nullptr, 0);
+  if (made != static_cast<int>(upper.size())) return std::string(utf8);
+  return to_utf8(upper);
 }
 
 }  // namespace velmext

@@ -366,6 +366,10 @@ std::string WindowsFileSystem::path_on_disk(std::string_view path) {
   return shown + std::string(parts.last);
 }
 
+std::string WindowsFileSystem::name_key(std::string_view path) {
+  return upper_case_in_file_names(path_key(path, PathStyle::windows));
+}
+
 Result<bool> WindowsFileSystem::output_exists(std::string_view name) {
   if (const Status s = check_name(name); s != ErrorKind::none) return s;
   const auto path = win32_path(name);

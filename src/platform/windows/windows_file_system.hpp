@@ -26,6 +26,7 @@ class WindowsFileSystem final : public FileSystem {
   std::string path_on_disk(std::string_view path) override;
   std::string entry_on_disk(std::string_view path) override;
   Result<bool> output_exists(std::string_view name) override;
+  std::string name_key(std::string_view path) override;
   // As on disk, parts found as the file system finds them.
   std::string output_directory_on_disk(std::string_view path) override { return entry_on_disk(path); }
   void sync_outputs(bool on) override { sync_outputs_ = on; }
