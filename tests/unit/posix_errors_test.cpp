@@ -1,13 +1,17 @@
 // What the POSIX layer refuses and what an errno means to the user.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
+#include <span>
 #include <string>
 
 #include "case_name.hpp"
 #include "platform/posix/errno_map.hpp"
 #include "platform/posix/posix_file_system.hpp"
+#include "temp_dir.hpp"
 
 namespace velmext {
 namespace {
@@ -69,6 +73,22 @@ INSTANTIATE_TEST_SUITE_P(
         ErrnoCase{"BrokenPipe", EPIPE, FileOperation::write, ErrorKind::device_io_error},
         ErrnoCase{"IoError", EIO, FileOperation::read, ErrorKind::device_io_error}),
     velmext::testing::CaseName{});
+
+TEST(PosixFile, ReadsNothingIntoAnEmptySpan) {
+  // An empty span may hold no storage at all: a read of nothing touches none.
+  const testing::TempDir dir;
+  dir.write("talk", "abc");
+  PosixFileSystem files;
+  const std::string name = (dir / "talk").string();
+  ASSERT_TRUE(files.exists_matching(name).value());
+  auto opened = files.open_archive(name);
+  ASSERT_TRUE(opened.ok());
+  ASSERT_NE(opened.value(), nullptr);
+  EXPECT_EQ(opened.value()->read_at(1, std::span<std::byte>{}), ErrorKind::none);
+  std::array<std::byte, 2> two{};
+  EXPECT_EQ(opened.value()->read_at(1, two), ErrorKind::none);
+  EXPECT_EQ(two[1], std::byte{'c'});
+}
 
 }  // namespace
 }  // namespace velmext

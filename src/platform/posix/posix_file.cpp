@@ -36,6 +36,7 @@ Status PosixFile::read_direct(std::uint64_t offset, std::span<std::byte> out) {
 }
 
 Status PosixFile::read_cached(std::uint64_t offset, std::span<std::byte> out) {
+  if (out.empty()) return ErrorKind::none;  // an empty span may have no storage at all
   if (!cache_) cache_ = std::make_unique<ReadCache>();
   std::size_t index = 0;
   if (const Status s = load_block(*cache_, offset, out.size(), index); s != ErrorKind::none) return s;
