@@ -175,6 +175,7 @@ int preview_archive(const RunRequest& request, Platform& platform) {
   std::string name_on_disk;
   std::string stem;
   std::string page_on_disk;
+  std::string page_entry;
   ListingContext context;
   context.decode = true;
   try {
@@ -205,10 +206,13 @@ int preview_archive(const RunRequest& request, Platform& platform) {
     }
     const std::string page_name = request.preview_page.value_or(stem + ".html");
     page_on_disk = platform.files.path_on_disk(page_name);
+    // Standard error names the entry a script would open: the page's name as
+    // the disk spells an entry already there.
+    page_entry = platform.files.entry_on_disk(page_name);
     const std::string& archive_path = std::get<OpenedListing>(opened).found.path;
-    if (take(platform.files.same_file(page_name, archive_path), sites::open_output, page_on_disk)) {
+    if (take(platform.files.same_file(page_name, archive_path), sites::open_output, page_entry)) {
       report_about(platform.console, name_on_disk,
-                   "its output " + as_shown_in_diagnostic(platform.console, page_on_disk) +
+                   "its output " + as_shown_in_diagnostic(platform.console, page_entry) +
                        " would replace the archive " +
                        as_shown_in_diagnostic(platform.console, archive_path));
       return exit_outputs_clash;
@@ -219,7 +223,7 @@ int preview_archive(const RunRequest& request, Platform& platform) {
     } catch (Failure& failure) {
       if (failure.subject.empty() && failure.site != sites::list_entry_head &&
           failure.site != sites::read_voc_entry)
-        failure.subject = page_on_disk;
+        failure.subject = page_entry;
       throw;
     }
     ensure(archive.close(), sites::close_archive);

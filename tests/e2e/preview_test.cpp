@@ -169,7 +169,7 @@ INSTANTIATE_TEST_SUITE_P(
                     small_archive(),
                     {"--preview=TALK", "talk"},
                     1,
-                    "velmext: talk: its output TALK would replace the archive talk\n"},
+                    "velmext: talk: its output talk would replace the archive talk\n"},
         RefusalCase{"PageInsideAFile",
                     small_archive(),
                     {"--preview=plain/page.html", "talk"},
@@ -186,6 +186,16 @@ INSTANTIATE_TEST_SUITE_P(
                     2,
                     "velmext: options '--preview' and '--list' do not go together\n"}),
     velmext::testing::CaseName{});
+
+TEST(PreviewPageRun, NamesTheEntryInTheWayAsItStandsOnDisk) {
+  TempDir dir;
+  dir.write("talk", small_archive());
+  std::filesystem::create_directory(dir / "talk.html");
+  const Outcome run = run_tool({"--preview", "talk"}, dir.path());
+  EXPECT_EQ(run.exit_status, 255);
+  EXPECT_TRUE(run.err.starts_with("velmext: talk.html: ")) << run.err;
+  EXPECT_FALSE(dir.exists("TALK.html"));
+}
 
 TEST(PreviewPageRun, ALimitGivenLetsMoreThrough) {
   TempDir dir;
