@@ -1,6 +1,5 @@
 // Whole runs over the real POSIX file system and a real terminal line, with
 // each console and file operation failed in turn.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -12,6 +11,7 @@
 #include "archive_builder.hpp"
 #include "case_name.hpp"
 #include "faulty_platform.hpp"
+#include "open_descriptors.hpp"
 #include "platform/posix/posix_console.hpp"
 #include "platform/posix/posix_file_system.hpp"
 #include "run/extraction_dialogue.hpp"
@@ -22,14 +22,6 @@ namespace velmext::testing {
 namespace {
 
 using velmext::testing::PrintTo;
-
-int open_descriptors() {
-  int count = 0;
-  DIR* dir = opendir("/proc/self/fd");
-  while (const dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
-  closedir(dir);
-  return count;
-}
 
 std::string output_name(int k) { return "talk_" + std::to_string(k) + ".wav"; }
 

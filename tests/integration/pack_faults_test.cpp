@@ -2,7 +2,6 @@
 // operation failed in turn: every one ends with status 255 and one line
 // naming a file, and leaves the new archive, the old one and every file
 // packed as they were, with no temporary file and no descriptor left.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -13,20 +12,13 @@
 #include "case_name.hpp"
 #include "faulty_platform.hpp"
 #include "memory_platform.hpp"
+#include "open_descriptors.hpp"
 #include "platform/posix/posix_file_system.hpp"
 #include "run/tool.hpp"
 #include "temp_dir.hpp"
 
 namespace velmext::testing {
 namespace {
-
-int open_descriptors() {
-  int count = 0;
-  DIR* dir = opendir("/proc/self/fd");
-  while (const dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
-  closedir(dir);
-  return count;
-}
 
 std::map<std::string, std::string> contents_of(const TempDir& dir) {
   std::map<std::string, std::string> files;

@@ -2,7 +2,6 @@
 // operation failed in turn: the run ends with the failure's message and
 // status 255, and the page's name holds its earlier bytes or the whole new
 // page, never a part of it.
-#include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,6 +12,7 @@
 
 #include "archive_builder.hpp"
 #include "faulty_platform.hpp"
+#include "open_descriptors.hpp"
 #include "platform/posix/posix_console.hpp"
 #include "platform/posix/posix_file_system.hpp"
 #include "run/preview_page.hpp"
@@ -21,14 +21,6 @@
 
 namespace velmext::testing {
 namespace {
-
-int open_descriptors() {
-  int count = 0;
-  DIR* dir = opendir("/proc/self/fd");
-  while (const dirent* entry = readdir(dir)) count += entry->d_name[0] != '.';
-  closedir(dir);
-  return count;
-}
 
 // A raw entry, a Creative Voice File the page plays decoded (copied samples,
 // silence, A-law) and an empty entry.
